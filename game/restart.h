@@ -1,0 +1,35 @@
+// The player's life cycle around the world update: the crush count, the death burst and its
+// hand-over to the respawn and the view-restart wipe, and restartGame, which puts the whole
+// game back to its start.
+#pragma once
+
+#include <cstdint>
+
+constexpr int PLAYER_DEBRIS_COUNT = 500;
+constexpr float DEATH_BURST_LENGTH = 100.0f;   // timer units; falls by 10 x frameStepFactor
+
+// The death burst's particles, relative to the centre of the player's box.
+struct PlayerDebris {
+    float kind[PLAYER_DEBRIS_COUNT];   // 0 smoke, 1 spark
+    float offsetX[PLAYER_DEBRIS_COUNT];
+    float offsetY[PLAYER_DEBRIS_COUNT];
+    float velocityX[PLAYER_DEBRIS_COUNT];
+    float velocityY[PLAYER_DEBRIS_COUNT];
+    float size[PLAYER_DEBRIS_COUNT];
+    float growth[PLAYER_DEBRIS_COUNT];
+    float life[PLAYER_DEBRIS_COUNT];
+};
+
+extern PlayerDebris playerDebris;
+extern int32_t restartCount;   // restartGame calls so far
+
+// The boxes overlapping the player when one of them is a lift and one reaches above the
+// player's head, else 0; the game frame kills the player above 1.
+int countCrushingBoxes();
+// Refills the burst, gives the player back control and asks for a respawn.
+void resetDeathBurst();
+// One frame of the burst (drawn by the effect layer); at its end the respawn and the wipe.
+void updateDeathBurst();
+// Restart: ammunition, lives, the burst, the player's size and curve, the ground strip and
+// lifts, the enemies, sparks, nuke, orb count, cleared targets and the projection.
+void restartGame();
