@@ -53,106 +53,246 @@ static bool rectsOverlap(float x1, float y1, float w1, float h1, float x2, float
     return x2 < x1 + w1 && x1 < x2 + w2 && y2 < y1 + h1 && y1 < y2 + h2;
 }
 
-// --- Boxes by column ---------------------------------------------------------------------
+// --- Boxes and enemies by cell -------------------------------------------------------------
 //
-// The enemy updates test every box against an enemy, once per enemy and substep. A box whose x
-// extent does not meet the enemy's can neither overlap it nor contain a probe point, and the
-// rules do nothing for such a box, so the walks visit, in index order, only the boxes of the
-// level columns the enemy's extent meets. Boxes move only between substeps (lifts), so the
-// columns are rebuilt at the start of each update.
+// The enemy updates test every box against an enemy, once per enemy and substep. A box that can
+// neither overlap the rectangle asked about nor contain a probe point changes nothing, so the
+// walks visit, in index order, only the boxes that share a level column and a level row with it.
+// Each box is noted in every column its x extent meets and in every row its y extent meets; a
+// question takes the boxes of its columns, those of its rows, and keeps the ones in both. Boxes
+// move only between substeps (lifts), so each update first places again the boxes it finds
+// moved. The separation below keeps its walkers and jumpers the same way.
 
 namespace {
 
 constexpr double COLUMN_WIDTH = 128.0;
-constexpr int COLUMN_COUNT = 32;   // 0..4096; anything outside falls into the end columns
-constexpr int BOX_SET_WORDS = (BOX_SLOTS + 63) / 64;
+constexpr int COLUMN_COUNT = 32;   // x 0..4096; anything outside falls into the end cells
+constexpr double ROW_HEIGHT = 256.0;
+constexpr int ROW_COUNT = 44;      // y 0..11264
+// Extents are grown by a unit, so the rules' float sums never reach past them; a value beyond
+// CELL_REACH (or not a number) is placed nowhere, and what holds it is met by every question.
+constexpr double CELL_MARGIN = 1.0;
+constexpr double CELL_REACH = 1.0e6;
 
-struct BoxSet {
-    uint64_t words[BOX_SET_WORDS] = {};
-    void set(int k) { words[k >> 6] |= uint64_t{1} << (k & 63); }
-    void add(const BoxSet& o)
+int cellOf(double v, double size, int count)
+{
+    return static_cast<int>(std::clamp(v / size, 0.0, count - 1.0));
+}
+
+// Columns x0..x1 and rows y0..y1; x0 = -1: no usable extent, met by everything.
+struct CellSpan {
+    int x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+};
+
+// The cells of the rectangle between the two x and the two y values, in either order.
+CellSpan spanOf(double xa, double xb, double ya, double yb)
+{
+    CellSpan s;
+    if (!(std::fabs(xa) <= CELL_REACH && std::fabs(xb) <= CELL_REACH && std::fabs(ya) <= CELL_REACH &&
+          std::fabs(yb) <= CELL_REACH))
+        return s;
+    s.x0 = cellOf(std::min(xa, xb) - CELL_MARGIN, COLUMN_WIDTH, COLUMN_COUNT);
+    s.x1 = cellOf(std::max(xa, xb) + CELL_MARGIN, COLUMN_WIDTH, COLUMN_COUNT);
+    s.y0 = cellOf(std::min(ya, yb) - CELL_MARGIN, ROW_HEIGHT, ROW_COUNT);
+    s.y1 = cellOf(std::max(ya, yb) + CELL_MARGIN, ROW_HEIGHT, ROW_COUNT);
+    return s;
+}
+
+CellSpan rectSpan(float x, float y, float w, float h)
+{
+    return spanOf(x, static_cast<double>(x) + w, y, static_cast<double>(y) + h);
+}
+
+bool sameSpan(const CellSpan& a, const CellSpan& b)
+{
+    return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
+}
+
+template <size_t N>
+struct CellIndex {
+    using Set = std::bitset<N>;
+    Set column[COLUMN_COUNT];
+    Set row[ROW_COUNT];
+    Set unplaced;   // members without a usable extent
+    Set members;
+    CellSpan span[N];
+    uint16_t sharers[COLUMN_COUNT][ROW_COUNT] = {};   // members placed in each cell
+    uint64_t changes = 0;   // counts every add, remove and clear: never repeats
+
+    void clear()
     {
-        for (int w = 0; w < BOX_SET_WORDS; ++w)
-            words[w] |= o.words[w];
+        const uint64_t before = changes;
+        *this = CellIndex{};
+        changes = before + 1;
     }
-    // The first member above `after`, or BOX_SLOTS.
-    int next(int after) const
+
+    void add(int i, const CellSpan& s)
     {
-        int k = after + 1;
-        while (k < BOX_SLOTS) {
-            const uint64_t rest = words[k >> 6] >> (k & 63);
-            if (rest)
-                return k + __builtin_ctzll(rest);
-            k = (k | 63) + 1;
+        ++changes;
+        members.set(i);
+        span[i] = s;
+        if (s.x0 < 0) {
+            unplaced.set(i);
+            return;
         }
-        return BOX_SLOTS;
+        for (int c = s.x0; c <= s.x1; ++c) {
+            column[c].set(i);
+            for (int r = s.y0; r <= s.y1; ++r)
+                ++sharers[c][r];
+        }
+        for (int r = s.y0; r <= s.y1; ++r)
+            row[r].set(i);
+    }
+    void remove(int i)
+    {
+        ++changes;
+        const CellSpan& s = span[i];
+        members.reset(i);
+        unplaced.reset(i);
+        if (s.x0 < 0)
+            return;
+        for (int c = s.x0; c <= s.x1; ++c) {
+            column[c].reset(i);
+            for (int r = s.y0; r <= s.y1; ++r)
+                --sharers[c][r];
+        }
+        for (int r = s.y0; r <= s.y1; ++r)
+            row[r].reset(i);
+    }
+    // Member i at s now, placed again only when its cells changed.
+    void move(int i, const CellSpan& s)
+    {
+        if (!sameSpan(s, span[i])) {
+            remove(i);
+            add(i, s);
+        }
+    }
+    // Every member that may meet the cells of s. A member shares a column and a row with s
+    // exactly when it shares a cell, since both are rectangles of cells.
+    Set near(const CellSpan& s) const
+    {
+        if (s.x0 < 0)
+            return members;
+        Set across, along;
+        for (int c = s.x0; c <= s.x1; ++c)
+            across |= column[c];
+        for (int r = s.y0; r <= s.y1; ++r)
+            along |= row[r];
+        return (across & along) | unplaced;
+    }
+    // Member i shares no cell with another member, so it meets none.
+    bool alone(int i) const
+    {
+        const CellSpan& s = span[i];
+        if (s.x0 < 0 || unplaced.any())
+            return false;
+        for (int c = s.x0; c <= s.x1; ++c)
+            for (int r = s.y0; r <= s.y1; ++r)
+                if (sharers[c][r] > 1)
+                    return false;
+        return true;
     }
 };
 
-struct BoxColumns {
-    BoxSet column[COLUMN_COUNT];
-    BoxSet everywhere;   // boxes without a usable extent, always visited
-    BoxSet all;
+// The last answer to one recurring question (an enemy's own boxes, its probes' boxes), kept
+// while neither its cells nor the index change: walkers cross a cell border seldom.
+template <size_t N>
+struct KeptAnswer {
+    CellSpan span;
+    uint64_t changes = 0;
+    bool valid = false;
+    std::bitset<N> set;
 };
-BoxColumns boxColumns;
 
-int columnOf(double x)
+template <size_t N>
+const std::bitset<N>& nearKept(const CellIndex<N>& index, KeptAnswer<N>& kept, const CellSpan& s)
 {
-    if (x <= 0.0)
-        return 0;
-    const double c = x / COLUMN_WIDTH;
-    return c >= COLUMN_COUNT - 1 ? COLUMN_COUNT - 1 : static_cast<int>(c);
+    if (!kept.valid || kept.changes != index.changes || !sameSpan(kept.span, s)) {
+        kept.set = index.near(s);
+        kept.span = s;
+        kept.changes = index.changes;
+        kept.valid = true;
+    }
+    return kept.set;
 }
 
-// The extents the columns were built from: the three updates of a substep find them unchanged
-// (only the lifts move boxes, before the first), so the later two keep the columns.
-float builtX[BOX_SLOTS], builtWidth[BOX_SLOTS];
-int builtCount = -1;
+using BoxSet = std::bitset<BOX_SLOTS>;
+CellIndex<BOX_SLOTS> boxCells;
 
-bool boxColumnsCurrent()
+// The rectangles the index holds. The three updates of a substep find them unchanged (only the
+// lifts move boxes, before the first); a moved box takes new cells, and a changed count (the
+// editor, a level read) builds the index anew.
+float heldX[BOX_SLOTS], heldY[BOX_SLOTS], heldWidth[BOX_SLOTS], heldHeight[BOX_SLOTS];
+int heldCount = -1;
+
+bool sameFloats(const float* a, const float* b, size_t count)
 {
-    if (builtCount != boxCount || boxCount < 0 || boxCount >= BOX_SLOTS)
-        return false;
-    const size_t bytes = static_cast<size_t>(boxCount + 1) * sizeof(float);
-    return std::memcmp(builtX, boxTable.x, bytes) == 0 && std::memcmp(builtWidth, boxTable.width, bytes) == 0;
+    return std::memcmp(a, b, count * sizeof(float)) == 0;
 }
 
-void buildBoxColumns()
+void holdBox(int k)
 {
-    if (boxColumnsCurrent())
-        return;
-    boxColumns = BoxColumns{};
     const BoxTable& b = boxTable;
-    builtCount = -1;
-    if (boxCount >= 0 && boxCount < BOX_SLOTS) {
-        const size_t bytes = static_cast<size_t>(boxCount + 1) * sizeof(float);
-        std::memcpy(builtX, b.x, bytes);
-        std::memcpy(builtWidth, b.width, bytes);
-        builtCount = boxCount;
-    }
-    for (int k = 0; k <= boxCount && k < BOX_SLOTS; ++k) {
-        boxColumns.all.set(k);
-        const double left = b.x[k], right = static_cast<double>(b.x[k]) + b.width[k];
-        if (!std::isfinite(left) || !std::isfinite(right)) {
-            boxColumns.everywhere.set(k);
-            continue;
-        }
-        const int lo = columnOf(std::min(left, right)), hi = columnOf(std::max(left, right));
-        for (int c = lo; c <= hi; ++c)
-            boxColumns.column[c].set(k);
-    }
+    heldX[k] = b.x[k];
+    heldY[k] = b.y[k];
+    heldWidth[k] = b.width[k];
+    heldHeight[k] = b.height[k];
 }
 
-// Every box whose x extent may meet [x0, x1] (in either order).
-BoxSet boxesNear(float x0, float x1)
+CellSpan boxSpan(int k)
 {
-    if (!separationSkipsPairs || !std::isfinite(x0) || !std::isfinite(x1))
-        return boxColumns.all;
-    BoxSet near = boxColumns.everywhere;
-    const int lo = columnOf(std::min<double>(x0, x1)), hi = columnOf(std::max<double>(x0, x1));
-    for (int c = lo; c <= hi; ++c)
-        near.add(boxColumns.column[c]);
-    return near;
+    const BoxTable& b = boxTable;
+    return rectSpan(b.x[k], b.y[k], b.width[k], b.height[k]);
+}
+
+void updateBoxCells()
+{
+    const BoxTable& b = boxTable;
+    if (heldCount != boxCount || boxCount < 0 || boxCount >= BOX_SLOTS) {
+        boxCells.clear();
+        heldCount = boxCount >= 0 && boxCount < BOX_SLOTS ? boxCount : -1;
+        for (int k = 0; k <= boxCount && k < BOX_SLOTS; ++k) {
+            boxCells.add(k, boxSpan(k));
+            holdBox(k);
+        }
+        return;
+    }
+    const size_t n = static_cast<size_t>(boxCount) + 1;
+    if (sameFloats(heldX, b.x, n) && sameFloats(heldY, b.y, n) && sameFloats(heldWidth, b.width, n) &&
+        sameFloats(heldHeight, b.height, n))
+        return;
+    for (int k = 0; k <= boxCount; ++k)
+        if (!sameFloats(&heldX[k], &b.x[k], 1) || !sameFloats(&heldY[k], &b.y[k], 1) ||
+            !sameFloats(&heldWidth[k], &b.width[k], 1) || !sameFloats(&heldHeight[k], &b.height[k], 1)) {
+            boxCells.move(k, boxSpan(k));
+            holdBox(k);
+        }
+}
+
+// Every box that may meet the cells of s, or every box when the pairs are not skipped.
+BoxSet boxesNear(const CellSpan& s)
+{
+    return separationSkipsPairs ? boxCells.near(s) : boxCells.members;
+}
+
+// The same through an answer kept for each enemy: the boxes around it, around its probes.
+KeptAnswer<BOX_SLOTS> boxesAroundEnemy[ENEMY_CAPACITY];
+KeptAnswer<BOX_SLOTS> boxesAroundProbes[ENEMY_CAPACITY];
+
+const BoxSet& boxesNearKept(KeptAnswer<BOX_SLOTS>& kept, const CellSpan& s)
+{
+    return separationSkipsPairs ? nearKept(boxCells, kept, s) : boxCells.members;
+}
+
+// The boxes of a set, in index order, up to boxCount.
+int firstBox(const BoxSet& set)
+{
+    return static_cast<int>(set._Find_first());
+}
+
+int nextBox(const BoxSet& set, int k)
+{
+    return static_cast<int>(set._Find_next(static_cast<size_t>(k)));
 }
 
 }  // namespace
@@ -163,12 +303,12 @@ bool enemiesOverlap(int a, int b)
     return rectsOverlap(t.x[a], t.y[a], t.width[a], t.height[a], t.x[b], t.y[b], t.width[b], t.height[b]);
 }
 
-// Inside the updates, with the columns of this update.
+// Inside the updates, with the index of this update.
 static bool rectOverlapsBoxNear(float x, float y, float w, float h)
 {
     const BoxTable& b = boxTable;
-    const BoxSet near = boxesNear(x, x + w);
-    for (int k = near.next(-1); k <= boxCount; k = near.next(k))
+    const BoxSet near = boxesNear(rectSpan(x, y, w, h));
+    for (int k = firstBox(near); k <= boxCount; k = nextBox(near, k))
         if (rectsOverlap(x, y, w, h, b.x[k], b.y[k], b.width[k], b.height[k]))
             return true;
     return false;
@@ -368,10 +508,11 @@ static void collideEnemyWithBoxes(int i)
     float newX = t.x[i];
     float newY = 0.0f;
     // A box the enemy does not overlap changes nothing (newX and newY are already in force), so
-    // only the boxes near its extent are visited, found again whenever the enemy moves sideways.
-    float nearX = t.x[i];
-    BoxSet near = boxesNear(nearX, nearX + t.width[i]);
-    for (int k = near.next(-1); k <= boxCount; k = near.next(k)) {
+    // only the boxes near its rectangle are visited, found again whenever the enemy moves.
+    float nearX = t.x[i], nearY = t.y[i];
+    KeptAnswer<BOX_SLOTS>& kept = boxesAroundEnemy[i];
+    const BoxSet* near = &boxesNearKept(kept, rectSpan(nearX, nearY, t.width[i], t.height[i]));
+    for (int k = firstBox(*near); k <= boxCount; k = nextBox(*near, k)) {
         const float w = t.width[i];
         const float bx = b.x[k], by = b.y[k], br = bx + b.width[k], bt = by + b.height[k];
         if (rectsOverlap(t.x[i], t.y[i], w, t.height[i], bx, by, b.width[k], b.height[k])) {
@@ -406,16 +547,17 @@ static void collideEnemyWithBoxes(int i)
             t.x[i] = newX;
         if (newY != 0.0f)
             t.y[i] = newY;
-        if (t.x[i] != nearX) {
+        if (t.x[i] != nearX || t.y[i] != nearY) {
             nearX = t.x[i];
-            near = boxesNear(nearX, nearX + t.width[i]);
+            nearY = t.y[i];
+            near = &boxesNearKept(kept, rectSpan(nearX, nearY, t.width[i], t.height[i]));
         }
     }
 }
 
 void collideEnemiesWithBoxes()
 {
-    buildBoxColumns();
+    updateBoxCells();
     for (int i = 0; i <= lastEnemy(); ++i)
         if (enemyTable.health[i] > 0.0f && enemyTable.type[i] != ENEMY_FLYER)
             collideEnemyWithBoxes(i);
@@ -425,7 +567,7 @@ void decideEnemyJumps()
 {
     EnemyTable& t = enemyTable;
     const BoxTable& b = boxTable;
-    buildBoxColumns();
+    updateBoxCells();
     for (int i = 0; i <= lastEnemy(); ++i) {
         if (!(t.health[i] > 0.0f))
             continue;
@@ -434,10 +576,13 @@ void decideEnemyJumps()
         const float probeRight = t.x[i] + JUMP_PROBE_SPEEDS * t.speed[i];
         // Without a box under it, the end of this step takes back what the probes would set.
         if (t.boxUnder[i] != 0 && probeLeft > 0.0f && probeRight > 0.0f) {
-            // Only a box around a probe point can take part; the last one that does decides.
-            BoxSet near = boxesNear(probeLeft, probeLeft);
-            near.add(boxesNear(probeRight, probeRight));
-            for (int k = near.next(-1); k <= boxCount; k = near.next(k)) {
+            // Only a box around a probe point, its top within the probe height of the enemy, can
+            // take part (the question takes the stretch between the probes too); the last one
+            // that does decides.
+            const double low = static_cast<double>(t.y[i]) - JUMP_PROBE_HEIGHT;
+            const double high = static_cast<double>(t.y[i]) + JUMP_PROBE_HEIGHT;
+            const BoxSet& near = boxesNearKept(boxesAroundProbes[i], spanOf(probeLeft, probeRight, low, high));
+            for (int k = firstBox(near); k <= boxCount; k = nextBox(near, k)) {
                 if (k == t.boxUnder[i])
                     continue;
                 const float top = b.y[k] + b.height[k];
@@ -578,78 +723,46 @@ static void moveWalker(int i)
 //   overlaps no other leaves the set; an enemy joins it when it moves. A pair of two
 //   non-suspects is exactly as it was when it did not overlap, so its visit would change
 //   nothing and draw nothing.
-// - the enemies are kept by level column like the boxes, and a pair whose x extents do not
-//   meet cannot overlap. Only the two enemies of a pair move while a row is walked, so a row's
+// - the enemies are kept by cell like the boxes, and a pair whose rectangles share no cell
+//   cannot overlap. Only the two enemies of a pair move while a row is walked, so a row's
 //   partners are found again only when its own enemy moves.
 
 namespace {
 
 using EnemySet = std::bitset<ENEMY_CAPACITY>;
 EnemySet suspects;
-
-struct EnemyColumns {
-    EnemySet column[COLUMN_COUNT];
-    EnemySet everywhere;   // enemies without a usable extent
-    EnemySet members;      // the walkers and jumpers of the level
-    int lo[ENEMY_CAPACITY];   // -1: everywhere
-    int hi[ENEMY_CAPACITY];
-};
-EnemyColumns enemyColumns;
+CellIndex<ENEMY_CAPACITY> enemyCells;   // its members: the walkers and jumpers of the level
 
 bool takesPartInSeparation(int i)
 {
     return enemyTable.type[i] != ENEMY_FLYER && enemyTable.type[i] != ENEMY_ORB;
 }
 
-void placeInColumns(int i)
+CellSpan enemySpan(int i)
 {
-    EnemyColumns& c = enemyColumns;
-    const double left = enemyTable.x[i], right = static_cast<double>(enemyTable.x[i]) + enemyTable.width[i];
-    if (!std::isfinite(left) || !std::isfinite(right)) {
-        c.lo[i] = -1;
-        c.everywhere.set(i);
-        return;
-    }
-    c.lo[i] = columnOf(std::min(left, right));
-    c.hi[i] = columnOf(std::max(left, right));
-    for (int k = c.lo[i]; k <= c.hi[i]; ++k)
-        c.column[k].set(i);
+    const EnemyTable& t = enemyTable;
+    return rectSpan(t.x[i], t.y[i], t.width[i], t.height[i]);
 }
 
-// After enemy i has moved sideways.
-void refreshColumns(int i)
+// After enemy i has moved.
+void refreshCells(int i)
 {
-    EnemyColumns& c = enemyColumns;
-    if (!c.members.test(i))
-        return;
-    if (c.lo[i] < 0)
-        c.everywhere.reset(i);
-    else
-        for (int k = c.lo[i]; k <= c.hi[i]; ++k)
-            c.column[k].reset(i);
-    placeInColumns(i);
+    if (enemyCells.members.test(i))
+        enemyCells.move(i, enemySpan(i));
 }
 
-void buildEnemyColumns(int last)
+void buildEnemyCells(int last)
 {
-    enemyColumns = EnemyColumns{};
+    enemyCells.clear();
     for (int i = 0; i <= last; ++i)
-        if (takesPartInSeparation(i)) {
-            enemyColumns.members.set(i);
-            placeInColumns(i);
-        }
+        if (takesPartInSeparation(i))
+            enemyCells.add(i, enemySpan(i));
 }
 
-// The walkers and jumpers whose x extent may meet enemy i's (i among them).
+// The walkers and jumpers whose rectangle may meet enemy i's (i among them).
 EnemySet enemiesNear(int i)
 {
-    const EnemyColumns& c = enemyColumns;
-    if (c.lo[i] < 0)
-        return c.members;
-    EnemySet near = c.everywhere;
-    for (int k = c.lo[i]; k <= c.hi[i]; ++k)
-        near |= c.column[k];
-    return near;
+    return enemyCells.near(enemyCells.span[i]);
 }
 
 void turnAfterPush(int i)
@@ -681,8 +794,8 @@ void separatePair(int a, int b)
     }
     turnAfterPush(a);
     turnAfterPush(b);
-    refreshColumns(a);
-    refreshColumns(b);
+    refreshCells(a);
+    refreshCells(b);
     suspects.set(a);
     suspects.set(b);
 }
@@ -691,6 +804,10 @@ void separatePair(int a, int b)
 bool pruneSuspects()
 {
     for (size_t d = suspects._Find_first(); d < suspects.size(); d = suspects._Find_next(d)) {
+        if (enemyCells.alone(static_cast<int>(d))) {
+            suspects.reset(d);
+            continue;
+        }
         const EnemySet near = enemiesNear(static_cast<int>(d));
         bool overlapping = false;
         for (size_t e = near._Find_first(); e < near.size() && !overlapping; e = near._Find_next(e))
@@ -720,7 +837,7 @@ void separateEnemies()
         return;
     const EnemyTable& t = enemyTable;
     for (int a = 0; a <= last; ++a) {
-        if (!takesPartInSeparation(a))
+        if (!takesPartInSeparation(a) || enemyCells.alone(a))
             continue;
         EnemySet near = enemiesNear(a);
         float rowX = t.x[a];
@@ -742,9 +859,9 @@ void separateEnemies()
 void updateEnemyAI()
 {
     EnemyTable& t = enemyTable;
-    buildBoxColumns();
-    buildEnemyColumns(lastEnemy());
-    suspects = enemyColumns.members;
+    updateBoxCells();
+    buildEnemyCells(lastEnemy());
+    suspects = enemyCells.members;
     for (int i = 0; i <= lastEnemy(); ++i) {
         if (!(t.health[i] > 0.0f) || t.type[i] == ENEMY_ORB)
             continue;
@@ -752,7 +869,7 @@ void updateEnemyAI()
             moveFlyer(i);
         } else {
             moveWalker(i);
-            refreshColumns(i);
+            refreshCells(i);
             suspects.set(i);
         }
         separateEnemies();

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -255,12 +258,42 @@ TEST_F(EnemyAi, AnEnemyBelowTheLevelDies)
     EXPECT_FLOAT_EQ(enemyTable.health[1], 0);
 }
 
-// A crowd of walkers and jumpers on a few ledges (some outside the level, a lift, a box of
-// negative width), run with and without the pair skipping from the same start: the tables and
-// the generator must end the same.
-TEST_F(EnemyAi, PairSkippingSeparatesExactlyLikeTheFullWalk)
+uint64_t bytesHash(const void* data, size_t size)
 {
-    world::reset();
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    return h;
+}
+
+// Crowds of walkers and jumpers run with and without the pair skipping from the same start: the
+// tables after every substep and the generator at the end must be the same. The worlds: a few ledges (some outside the level, a
+// lift, a box of negative width); ledges stacked in rows as on the crowded level, with lifts
+// carrying their riders across cell borders both ways and a wall through every row; boxes and
+// enemies beyond any cell (far out, not a number, one wider than the level) and a level edited
+// halfway (a box moved, one added); a landing that lifts a walker into the box of the next row.
+struct SkippingWorld {
+    const char* name;
+    void (*build)();
+    void (*edit)();   // at the halfway substep, or null
+};
+
+void scatterCrowd(int firstEnemy, int lastEnemy, float spanX, float lowY, int spanY)
+{
+    for (int i = firstEnemy; i <= lastEnemy; ++i) {
+        const int type = i % 7 == 0 ? ENEMY_FLYER : (i % 5 == 0 ? ENEMY_JUMPER : ENEMY_WALKER);
+        const float x = i % 11 == 0 ? 4300.0f + static_cast<float>(i) : (i % 13 == 0 ? -400.0f : 0.0f);
+        world::putEnemy(i, type, x + static_cast<float>(crtRand() % static_cast<int>(spanX)),
+                        lowY + static_cast<float>(crtRand() % spanY));
+        enemyTable.pathStartX[i] = enemyTable.x[i];
+        enemyTable.pathStartY[i] = enemyTable.y[i];
+        enemyTable.pathRangeX[i] = 200;
+        enemyTable.pathRangeY[i] = 100;
+    }
+}
+
+void buildLedges()
+{
     world::putBox(2, 100, 300, 900, 40);
     world::putBox(3, 1200, 600, 500, 40);
     world::putBox(4, 1800, 200, 1200, 30);
@@ -268,37 +301,104 @@ TEST_F(EnemyAi, PairSkippingSeparatesExactlyLikeTheFullWalk)
     world::putBox(6, 4200, 0, 900, 60);
     world::putLift(7, 2500, 400, 300, 20, -200, 150, 7);
     world::putBox(8, 900, 500, -120, 30);    // a negative width
-    crtSrand(77);
-    for (int i = 1; i <= MAX_LEVEL_ENEMIES; ++i) {
-        const int type = i % 7 == 0 ? ENEMY_FLYER : (i % 5 == 0 ? ENEMY_JUMPER : ENEMY_WALKER);
-        const float x = i % 11 == 0 ? 4300.0f + static_cast<float>(i) : (i % 13 == 0 ? -400.0f : 0.0f);
-        world::putEnemy(i, type, x + static_cast<float>(crtRand() % 3000), static_cast<float>(29 + crtRand() % 700));
-        enemyTable.pathStartX[i] = enemyTable.x[i];
-        enemyTable.pathStartY[i] = enemyTable.y[i];
-        enemyTable.pathRangeX[i] = 200;
-        enemyTable.pathRangeY[i] = 100;
-    }
-    resetEnemies();
-    const auto start = std::make_unique<EnemyTable>(enemyTable);
-    const auto boxes = std::make_unique<BoxTable>(boxTable);
-    substepFactor = 0.25f;
+    scatterCrowd(1, MAX_LEVEL_ENEMIES, 3000, 29, 700);
+}
 
-    auto run = [&](bool skipping) {
-        enemyTable = *start;
-        boxTable = *boxes;
-        crtSrand(99);
-        separationSkipsPairs = skipping;
-        for (int k = 0; k < 400; ++k) {
-            updateLifts();
-            substeps(1);
-        }
-        separationSkipsPairs = true;
-        return std::make_pair(std::make_unique<EnemyTable>(enemyTable), crtRand());
+void buildStackedLedges()
+{
+    int box = 2;
+    for (int row = 0; row < 12; ++row)
+        for (int col = 0; col < 9; ++col)
+            world::putBox(box++, 60.0f + 420.0f * static_cast<float>(col) + 13.0f * static_cast<float>(row),
+                          250.0f + 230.0f * static_cast<float>(row), 250, 50);
+    world::putLift(box++, 3800, 300, 200, 20, 0, 1500, 9);     // up and down across the rows
+    world::putLift(box++, 500, 2900, 300, 20, 1200, 0, 11);    // sideways across the columns
+    world::putBox(box++, 1950, 0, 60, 3400);                    // a wall through every row
+    world::putBox(box, 2600, 1200, 300, 200, BOX_LEFT_SLOPE);
+    for (int i = 1; i <= MAX_LEVEL_ENEMIES; ++i) {
+        const int slab = 2 + (i * 7) % 108;
+        const int type = i % 9 == 0 ? ENEMY_ORB : (i % 4 == 0 ? ENEMY_JUMPER : ENEMY_WALKER);
+        world::putEnemy(i, type, boxTable.x[slab] + static_cast<float>(crtRand() % 200),
+                        boxTable.y[slab] + boxTable.height[slab] + static_cast<float>(crtRand() % 3));
+    }
+}
+
+void buildFarBoxes()
+{
+    world::putBox(2, 100, 300, 900, 40);
+    world::putBox(3, 2.0e7f, 300, 500, 40);                     // beyond every cell
+    world::putBox(4, 700, std::nanf(""), 300, 40);              // not a number
+    world::putBox(5, 1500, 100, 3.0e7f, 50);                    // reaching past every cell
+    world::putLift(6, 1800, 500, 400, 30, 900, 700, 13);
+    scatterCrowd(1, 60, 3000, 29, 700);
+    world::putEnemy(61, ENEMY_WALKER, 5.0e6f, 339);
+    world::putEnemy(62, ENEMY_WALKER, 600, std::nanf(""));
+    world::putEnemy(63, ENEMY_WALKER, -2.0e6f, 300);
+    enemyTable.width[63] = 4.0e6f;
+}
+
+// The walker lands on box 2 (50 units into its top); standing one unit inside it, it meets box
+// 3, which lies in the row above everything it touched before the landing, and bumps its head.
+void buildLandingIntoTheNextRow()
+{
+    world::putBox(2, 100, 300, 400, 110);
+    world::putBox(3, 200, 530, 200, 40);
+    world::putEnemy(1, ENEMY_WALKER, 250, 360);
+}
+
+void editLevel()
+{
+    boxTable.x[2] += 700.0f;
+    boxTable.y[2] += 260.0f;
+    world::putBox(boxCount + 1, 300, 1000, 700, 40);
+}
+
+TEST_F(EnemyAi, PairSkippingSeparatesExactlyLikeTheFullWalk)
+{
+    const SkippingWorld worlds[] = {
+        {"ledges", buildLedges, nullptr},
+        {"stacked ledges", buildStackedLedges, nullptr},
+        {"stacked ledges, edited", buildStackedLedges, editLevel},
+        {"far boxes, edited", buildFarBoxes, editLevel},
+        {"a landing into the next row", buildLandingIntoTheNextRow, nullptr},
     };
-    const auto reference = run(false);
-    const auto skipping = run(true);
-    EXPECT_EQ(std::memcmp(reference.first.get(), skipping.first.get(), sizeof(EnemyTable)), 0);
-    EXPECT_EQ(reference.second, skipping.second);
+    constexpr int SUBSTEPS = 400;
+    for (const SkippingWorld& w : worlds) {
+        SCOPED_TRACE(w.name);
+        world::reset();
+        crtSrand(77);
+        w.build();
+        resetEnemies();
+        const auto start = std::make_unique<EnemyTable>(enemyTable);
+        const auto boxes = std::make_unique<BoxTable>(boxTable);
+        const int startCount = boxCount;
+        substepFactor = 0.25f;
+
+        // The table after every substep (a difference may heal later), and the generator.
+        auto run = [&](bool skipping) {
+            enemyTable = *start;
+            boxTable = *boxes;
+            boxCount = startCount;
+            crtSrand(99);
+            separationSkipsPairs = skipping;
+            std::vector<uint64_t> tables;
+            for (int k = 0; k < SUBSTEPS; ++k) {
+                if (k == SUBSTEPS / 2 && w.edit)
+                    w.edit();
+                updateLifts();
+                substeps(1);
+                tables.push_back(bytesHash(&enemyTable, sizeof(EnemyTable)));
+            }
+            separationSkipsPairs = true;
+            tables.push_back(static_cast<uint64_t>(crtRand()));
+            return tables;
+        };
+        const std::vector<uint64_t> reference = run(false);
+        const std::vector<uint64_t> skipping = run(true);
+        const auto split = std::mismatch(reference.begin(), reference.end(), skipping.begin());
+        EXPECT_TRUE(split.first == reference.end()) << "first difference after substep "
+                                                    << (split.first - reference.begin()) + 1;
+    }
 }
 
 }  // namespace
