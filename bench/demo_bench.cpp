@@ -25,11 +25,14 @@
 #include "core/program_exit.h"
 #include "gfx/shaders.h"  // shaderBuildFailures
 #include "platform/gl_api.h"
+#include "platform/large_heap.h"
 
 #include <SDL.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -72,6 +75,7 @@ int runSceneBench(const BenchOptions& options, FrameCsv& csv)
     std::printf("startup_ms %.3f\n", millisecondsSince(start));
     if (options.passes)
         enablePassTimer();
+    prepareHeapForTimedFrames();
 
     const double stepMs = 1000.0 / 60.0;
     const int sceneCount = static_cast<int>(sizeof SCENE_ORDER / sizeof SCENE_ORDER[0]);
@@ -108,6 +112,24 @@ int runSceneBench(const BenchOptions& options, FrameCsv& csv)
 }
 
 }  // namespace
+
+// Mesa's reading of a yes/no variable: set, and none of "0", "n", "no", "f", "false".
+static bool environmentFlag(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return false;
+    for (const char* no : {"0", "n", "no", "f", "false"})
+        if (strcasecmp(value, no) == 0)
+            return false;
+    return true;
+}
+
+void prepareHeapForTimedFrames()
+{
+    if (environmentFlag("GALLIUM_NOOP"))
+        populateLargeHeapNow();
+}
 
 bool startBenchOffline(bool quiet)
 {

@@ -159,6 +159,7 @@ int runGameScenarios(const BenchOptions& options, FrameCsv& csv)
         presetRandomOrbitLights();
         restartGame();
     }
+    prepareHeapForTimedFrames();
     StdoutToStderr chatter(options.quiet);  // a frame that loads (F1 into the editor) says so
     bool ok = true;
     for (const Scenario& s : SCENARIOS)

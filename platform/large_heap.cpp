@@ -57,6 +57,13 @@ size_t reserveLargeHeap()
     return markedBytes;
 }
 
+static size_t physicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageBytes > 0 ? size_t(pages) * size_t(pageBytes) : 0;
+}
+
 void populateLargeHeapAhead()
 {
     if (populating || markedBytes == 0)
@@ -66,9 +73,13 @@ void populateLargeHeapAhead()
     // loading goes on, the loaders find them mapped.
     // Every tool and capture process does this, and a test run starts several at once: on a
     // small machine the pages mapped ahead stay a small share of its memory.
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageBytes = sysconf(_SC_PAGE_SIZE);
-    const size_t physicalBytes = pages > 0 && pageBytes > 0 ? size_t(pages) * size_t(pageBytes) : 0;
-    const size_t bytes = std::min({LARGE_HEAP_POPULATE_BYTES, markedBytes, physicalBytes / 16});
+    const size_t bytes = std::min({LARGE_HEAP_POPULATE_BYTES, markedBytes, physicalMemoryBytes() / 16});
     std::thread(populateRegion, markedFirst, bytes).detach();
+}
+
+size_t populateLargeHeapNow()
+{
+    const size_t bytes = std::min(markedBytes, physicalMemoryBytes() / 4);
+    populateRegion(markedFirst, bytes);
+    return bytes;
 }

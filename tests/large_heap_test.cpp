@@ -68,3 +68,51 @@ TEST(LargeHeap, BlocksOfAnySizeComeFromTheMarkedRegion)
         std::free(block);
     }
 }
+
+namespace {
+
+// The resident bytes of the mapping holding `address`, -1 if not found.
+long long residentBytes(const void* address)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        uintptr_t low = 0, high = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> low >> dash >> high && dash == '-') {
+            inside = a >= low && a < high;
+            continue;
+        }
+        if (inside && line.rfind("Rss:", 0) == 0)
+            return std::atoll(line.c_str() + std::strlen("Rss:")) * 1024;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A timing run maps the whole region before its frames: every page resident afterwards, and
+// what the heap already holds untouched.
+TEST(LargeHeap, MappingTheRegionNowKeepsItsContents)
+{
+    if (!SYSTEM_ALLOCATOR)
+        GTEST_SKIP() << "the sanitizer's allocator has no heap to mark";
+    reserveLargeHeap();
+    constexpr size_t BLOCK = size_t{8} << 20;
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(BLOCK));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < BLOCK; ++i)
+        block[i] = static_cast<unsigned char>(i * 7u);
+    const size_t mapped = populateLargeHeapNow();
+    EXPECT_GE(mapped, BLOCK);
+    // Its start may share the region's first, unaligned small pages.
+    EXPECT_GE(residentBytes(block + BLOCK / 2), static_cast<long long>(mapped) - (4ll << 20));
+    size_t changed = 0;
+    for (size_t i = 0; i < BLOCK; ++i)
+        changed += block[i] != static_cast<unsigned char>(i * 7u);
+    EXPECT_EQ(changed, 0u);
+    std::free(block);
+}
