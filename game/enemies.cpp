@@ -371,9 +371,20 @@ static bool stripOverlapsBoxNear(const Strip& s)
     return rectOverlapsBoxNear(s.x, s.y, s.w, s.h);
 }
 
-static void fillDebris(int slot)
+// resetEnemies' draws depend on nothing but the seed and the enemy count, so they are made once
+// per count and kept: F2 held restarts in every substep, and a crowded level's 35,000 debris
+// particles took 18 ms of draws a frame.
+struct EnemyDraws {
+    int count = -1;          // lastEnemy() when drawn
+    unsigned stateAfter = 0; // the generator after the draws
+    float animPhase[ENEMY_CAPACITY];
+    int32_t direction[ENEMY_CAPACITY];
+    EnemyDebris debris;
+};
+static EnemyDraws enemyDraws;
+
+static void fillDebris(EnemyDebris& d, int slot)
 {
-    EnemyDebris& d = enemyDebris;
     const int r = crtRand() % 100;
     if (r > 10) {
         d.kind[slot] = 0.0f;
@@ -397,28 +408,56 @@ static void fillDebris(int slot)
     d.rampSelect[slot] = static_cast<float>(crtRand() % 100) / 100.0f;
 }
 
+// Per enemy in order: its phase, its direction, then its particles.
+static void drawEnemyDraws(int last)
+{
+    EnemyDraws& e = enemyDraws;
+    crtSrand(ENEMY_SEED);
+    for (int i = 1; i <= last; ++i) {
+        e.animPhase[i] = static_cast<float>(crtRand() % ANIM_PHASE_COUNT);
+        e.direction[i] = crtRand() % 2;
+        for (int k = 0; k < DEBRIS_PER_ENEMY; ++k)
+            fillDebris(e.debris, DEBRIS_PER_ENEMY * i + k);
+    }
+    e.stateAfter = crtRandStateValue();
+    e.count = last;
+}
+
+static void copyDebris(float* to, const float* from, int last)
+{
+    std::memcpy(to + DEBRIS_PER_ENEMY, from + DEBRIS_PER_ENEMY,
+                sizeof(float) * static_cast<size_t>(DEBRIS_PER_ENEMY) * static_cast<size_t>(last));
+}
+
 void resetEnemies()
 {
     EnemyTable& t = enemyTable;
     livingTargetCount = enemyCount;
-    crtSrand(ENEMY_SEED);
-    for (int i = 1; i <= lastEnemy(); ++i) {
+    const int last = lastEnemy();
+    if (enemyDraws.count != last)
+        drawEnemyDraws(last);
+    const EnemyDraws& e = enemyDraws;
+    for (int i = 1; i <= last; ++i) {
         t.jumpT[i] = 0.0f;
         t.jumpT0[i] = 0.0f;
         t.jumpY0[i] = t.y[i] + 1.0f;
         t.jumpV0[i] = 0.0f;
-        t.animPhase[i] = static_cast<float>(crtRand() % ANIM_PHASE_COUNT);
+        t.animPhase[i] = e.animPhase[i];
         t.airborne[i] = 1;
         t.inAir[i] = 1;
         t.jumping[i] = 0;
-        t.direction[i] = crtRand() % 2;
+        t.direction[i] = e.direction[i];
         t.boxUnder[i] = 0;
         t.health[i] = ENEMY_FULL_HEALTH;
         t.scoreValue[i] = ENEMY_SCORE_VALUE;
         t.maxHealth[i] = ENEMY_FULL_HEALTH;
-        for (int k = 0; k < DEBRIS_PER_ENEMY; ++k)
-            fillDebris(DEBRIS_PER_ENEMY * i + k);
     }
+    EnemyDebris& d = enemyDebris;
+    for (auto field : {&EnemyDebris::life, &EnemyDebris::offsetX, &EnemyDebris::offsetY, &EnemyDebris::size,
+                       &EnemyDebris::velocityX, &EnemyDebris::velocityY, &EnemyDebris::growth, &EnemyDebris::kind,
+                       &EnemyDebris::rampSelect})
+        copyDebris(d.*field, e.debris.*field, last);
+    crtSrand(e.stateAfter);
     buildOrbTables();
 }
 

@@ -18,6 +18,11 @@ static constexpr float GLOW_RADIUS = 0.225f;
 
 void fillOrbAngleTables()
 {
+    // The tables never change; every restart and nuke asks for them.
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
     for (int n = 0; n < ORB_ANGLE_TABLE_SIZE; ++n) {
         orbSinTable[n] = std::sin(static_cast<float>(n) / 200.0f);
         orbCosTable[n] = std::cos(static_cast<float>(n) / 200.0f);

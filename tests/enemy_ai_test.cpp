@@ -85,6 +85,61 @@ TEST_F(EnemyAi, ResetRevivesTheLevelsEnemiesOnly)
     EXPECT_EQ(std::memcmp(&first, &enemyTable, sizeof first), 0);
 }
 
+// The debris an enemy's death animation spent, and its phase and direction, come back with
+// every restart; a level with more enemies draws the same values for the first ones.
+TEST_F(EnemyAi, RestartsPutBackWhatTheDeathAnimationSpent)
+{
+    for (int i = 1; i <= MAX_LEVEL_ENEMIES; ++i)
+        world::putEnemy(i, ENEMY_WALKER, 100.0f + static_cast<float>(i), 29);
+    struct Drawn {
+        std::vector<float> values;
+        int nextDraw;
+    };
+    auto resetAndRead = [](int count) {
+        enemyCount = count;
+        resetEnemies();
+        Drawn d{{}, crtRand()};
+        for (int i = 1; i <= count; ++i) {
+            d.values.push_back(enemyTable.animPhase[i]);
+            d.values.push_back(static_cast<float>(enemyTable.direction[i]));
+        }
+        const EnemyDebris& e = enemyDebris;
+        for (int s = DEBRIS_PER_ENEMY; s < DEBRIS_PER_ENEMY * (count + 1); ++s)
+            for (const float* field : {e.life, e.offsetX, e.offsetY, e.size, e.velocityX, e.velocityY, e.growth, e.kind,
+                                       e.rampSelect})
+                d.values.push_back(field[s]);
+        return d;
+    };
+    auto spend = [](int count) {
+        EnemyDebris& e = enemyDebris;
+        for (int s = DEBRIS_PER_ENEMY; s < DEBRIS_PER_ENEMY * (count + 1); ++s) {
+            e.offsetX[s] += 3.0f;
+            e.life[s] -= 10.0f;
+            e.size[s] = 0.0f;
+        }
+        for (int i = 1; i <= count; ++i) {
+            enemyTable.animPhase[i] = -1.0f;
+            enemyTable.direction[i] = 7;
+        }
+    };
+    const Drawn twelve = resetAndRead(12);
+    spend(12);
+    const Drawn again = resetAndRead(12);
+    EXPECT_EQ(again.values, twelve.values);
+    EXPECT_EQ(again.nextDraw, twelve.nextDraw);
+
+    spend(12);
+    const Drawn all = resetAndRead(MAX_LEVEL_ENEMIES);
+    ASSERT_GT(all.values.size(), twelve.values.size());
+    EXPECT_TRUE(std::equal(twelve.values.begin(), twelve.values.begin() + 24, all.values.begin()))
+        << "the first twelve phases and directions";
+    EXPECT_EQ(all.nextDraw, twelve.nextDraw);
+    for (int k = 0; k < DEBRIS_PER_ENEMY; ++k)   // the last enemy's particles were drawn too
+        EXPECT_GE(enemyDebris.life[DEBRIS_PER_ENEMY * MAX_LEVEL_ENEMIES + k], 10.0f);
+    spend(MAX_LEVEL_ENEMIES);
+    EXPECT_EQ(resetAndRead(12).values, twelve.values);
+}
+
 TEST_F(EnemyAi, AnEnemyOnABoxSettlesOneUnitInsideItsTop)
 {
     world::putBox(2, 200, 300, 600, 40);
