@@ -17,14 +17,18 @@ static constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t{2} << 20;
 static constexpr size_t POPULATE_STEP_BYTES = HUGE_PAGE_BYTES;
 
 // Maps the pages of [first, first + bytes) from the lowest up, the order the heap hands them
-// out. It writes nothing: the pages' contents, already handed out or not, stay as they are.
-static void populateRegion(uintptr_t first, size_t bytes)
+// out, and returns the bytes mapped. It writes nothing: the pages' contents, already handed out
+// or not, stay as they are.
+static size_t populateRegion(uintptr_t first, size_t bytes)
 {
-    for (size_t done = 0; done < bytes; done += POPULATE_STEP_BYTES) {
+    size_t done = 0;
+    while (done < bytes) {
         const size_t step = std::min(POPULATE_STEP_BYTES, bytes - done);
         if (madvise(reinterpret_cast<void*>(first + done), step, MADV_POPULATE_WRITE) != 0)
-            return;
+            break;
+        done += step;
     }
+    return done;
 }
 
 static uintptr_t markedFirst = 0;
@@ -79,7 +83,5 @@ void populateLargeHeapAhead()
 
 size_t populateLargeHeapNow()
 {
-    const size_t bytes = std::min(markedBytes, physicalMemoryBytes() / 4);
-    populateRegion(markedFirst, bytes);
-    return bytes;
+    return populateRegion(markedFirst, std::min(markedBytes, physicalMemoryBytes() / 4));
 }

@@ -23,7 +23,7 @@ size_t reserveLargeHeap();
 // hold up the driver's own mappings).
 void populateLargeHeapAhead();
 // Maps every page of the marked region now, on this thread (at most a quarter of the machine's
-// memory), and returns the bytes it covered. For timing runs on a driver that never frees what
+// memory), and returns the bytes it mapped (0 where the kernel cannot map ahead). For timing runs on a driver that never frees what
 // it is given (Mesa's GALLIUM_NOOP=1): the heap grows through the whole run, and the first touch
 // of each fresh 2 MB page would land as a spike in whichever frame takes it.
 size_t populateLargeHeapNow();

@@ -11,8 +11,9 @@
 
 namespace {
 
-// The smaps entry of the mapping holding `address`: its "THPeligible" value, -1 if not found.
-int hugePageEligibility(const void* address)
+// A field of the smaps entry of the mapping holding `address` ("THPeligible:", "Rss:"), as a
+// number; -1 if not found.
+long long smapsField(const void* address, const char* field)
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(address);
     std::ifstream smaps("/proc/self/smaps");
@@ -26,10 +27,22 @@ int hugePageEligibility(const void* address)
             inside = a >= low && a < high;
             continue;
         }
-        if (inside && line.rfind("THPeligible:", 0) == 0)
-            return std::atoi(line.c_str() + std::strlen("THPeligible:"));
+        if (inside && line.rfind(field, 0) == 0)
+            return std::atoll(line.c_str() + std::strlen(field));
     }
     return -1;
+}
+
+int hugePageEligibility(const void* address)
+{
+    return static_cast<int>(smapsField(address, "THPeligible:"));
+}
+
+// Rss is given in kB.
+long long residentBytes(const void* address)
+{
+    const long long kilobytes = smapsField(address, "Rss:");
+    return kilobytes < 0 ? -1 : kilobytes * 1024;
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -69,31 +82,6 @@ TEST(LargeHeap, BlocksOfAnySizeComeFromTheMarkedRegion)
     }
 }
 
-namespace {
-
-// The resident bytes of the mapping holding `address`, -1 if not found.
-long long residentBytes(const void* address)
-{
-    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        uintptr_t low = 0, high = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> low >> dash >> high && dash == '-') {
-            inside = a >= low && a < high;
-            continue;
-        }
-        if (inside && line.rfind("Rss:", 0) == 0)
-            return std::atoll(line.c_str() + std::strlen("Rss:")) * 1024;
-    }
-    return -1;
-}
-
-}  // namespace
-
 // A timing run maps the whole region before its frames: every page resident afterwards, and
 // what the heap already holds untouched.
 TEST(LargeHeap, MappingTheRegionNowKeepsItsContents)
@@ -107,6 +95,10 @@ TEST(LargeHeap, MappingTheRegionNowKeepsItsContents)
     for (size_t i = 0; i < BLOCK; ++i)
         block[i] = static_cast<unsigned char>(i * 7u);
     const size_t mapped = populateLargeHeapNow();
+    if (mapped == 0) {
+        std::free(block);
+        GTEST_SKIP() << "this kernel cannot map pages ahead (MADV_POPULATE_WRITE)";
+    }
     EXPECT_GE(mapped, BLOCK);
     // Its start may share the region's first, unaligned small pages.
     EXPECT_GE(residentBytes(block + BLOCK / 2), static_cast<long long>(mapped) - (4ll << 20));
