@@ -409,7 +409,7 @@ static void fillDebris(EnemyDebris& d, int slot)
 }
 
 // Per enemy in order: its phase, its direction, then its particles.
-static void drawEnemyDraws(int last)
+static void takeEnemyDraws(int last)
 {
     EnemyDraws& e = enemyDraws;
     crtSrand(ENEMY_SEED);
@@ -435,7 +435,7 @@ void resetEnemies()
     livingTargetCount = enemyCount;
     const int last = lastEnemy();
     if (enemyDraws.count != last)
-        drawEnemyDraws(last);
+        takeEnemyDraws(last);
     const EnemyDraws& e = enemyDraws;
     for (int i = 1; i <= last; ++i) {
         t.jumpT[i] = 0.0f;
