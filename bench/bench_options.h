@@ -16,7 +16,8 @@ struct BenchOptions {
 // The real start-up offline, its loader lines on stderr (nowhere when `quiet`); false, said on
 // stderr, when it fails.
 bool startBenchOffline(bool quiet);
-// Before the timed frames. Under GALLIUM_NOOP=1 Mesa keeps every buffer it is given, so the heap
-// grows a quarter of a megabyte or so a frame; the heap region is mapped first, so the frames
-// time their own work, not the first touch of pages a driver that frees never takes mid-run.
-void prepareHeapForTimedFrames();
+// Before `frames` timed frames. Under GALLIUM_NOOP=1 Mesa keeps every buffer it is given, so
+// the heap grows a quarter of a megabyte or so a game frame: the pages of that growth are
+// mapped first, so the frames time their own work, not the first touch of pages a driver that
+// frees never takes mid-run.
+void prepareHeapForTimedFrames(long long frames);

@@ -75,10 +75,10 @@ int runSceneBench(const BenchOptions& options, FrameCsv& csv)
     std::printf("startup_ms %.3f\n", millisecondsSince(start));
     if (options.passes)
         enablePassTimer();
-    prepareHeapForTimedFrames();
 
     const double stepMs = 1000.0 / 60.0;
     const int sceneCount = static_cast<int>(sizeof SCENE_ORDER / sizeof SCENE_ORDER[0]);
+    prepareHeapForTimedFrames(static_cast<long long>(sceneCount) * frames);
     ProgressLine progress("demo-bench", sceneCount * frames);
     int framesDriven = 0;
     for (int state : SCENE_ORDER) {
@@ -125,10 +125,13 @@ static bool environmentFlag(const char* name)
     return true;
 }
 
-void prepareHeapForTimedFrames()
+void prepareHeapForTimedFrames(long long frames)
 {
+    // Twice what a game frame was seen to take, and some room for the frames that load.
+    constexpr long long BYTES_PER_FRAME = 512 * 1024;
+    constexpr long long SPARE_BYTES = 64ll << 20;
     if (environmentFlag("GALLIUM_NOOP"))
-        populateLargeHeapNow();
+        mapHeapAhead(static_cast<size_t>(frames * BYTES_PER_FRAME + SPARE_BYTES));
 }
 
 bool startBenchOffline(bool quiet)

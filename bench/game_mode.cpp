@@ -86,7 +86,7 @@ int runGameBench(const BenchOptions& options, FrameCsv& csv)
         gameFirstFrame = 0;
     }
 
-    prepareHeapForTimedFrames();
+    prepareHeapForTimedFrames(frames);
     static unsigned char keys[KEY_SCRIPT_ARRAY_SIZE] = {};
     setKeySource(keys, KEY_SCRIPT_ARRAY_SIZE);
     worldStepObserver = timeWorldStep;

@@ -159,7 +159,8 @@ int runGameScenarios(const BenchOptions& options, FrameCsv& csv)
         presetRandomOrbitLights();
         restartGame();
     }
-    prepareHeapForTimedFrames();
+    // Each scenario also drives two frames to settle.
+    prepareHeapForTimedFrames(static_cast<long long>(sizeof SCENARIOS / sizeof SCENARIOS[0]) * (frames + 2));
     StdoutToStderr chatter(options.quiet);  // a frame that loads (F1 into the editor) says so
     bool ok = true;
     for (const Scenario& s : SCENARIOS)

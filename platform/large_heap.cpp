@@ -81,7 +81,22 @@ void populateLargeHeapAhead()
     std::thread(populateRegion, markedFirst, bytes).detach();
 }
 
-size_t populateLargeHeapNow()
+size_t mapHeapAhead(size_t bytes)
 {
-    return populateRegion(markedFirst, std::min(markedBytes, physicalMemoryBytes() / 4));
+    if (markedBytes == 0)
+        return 0;
+    bytes = std::min(bytes, physicalMemoryBytes() / 4);
+    // A block as large taken and given back leaves the heap's free top at least that large:
+    // blocks of any size come from the heap, and its top is never given back (reserveLargeHeap).
+    if (mallinfo2().keepcost < bytes) {
+        void* volatile block = std::malloc(bytes);
+        std::free(block);
+    }
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const size_t top = mallinfo2().keepcost;
+    const uintptr_t pageBytes = static_cast<uintptr_t>(sysconf(_SC_PAGE_SIZE));
+    if (top > end)
+        return 0;
+    const uintptr_t first = (end - top) & ~(pageBytes - 1);
+    return populateRegion(first, end - first);
 }

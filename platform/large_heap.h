@@ -22,8 +22,10 @@ size_t reserveLargeHeap();
 // and is never waited for; once, after the window is open (while it opens, the mapping would
 // hold up the driver's own mappings).
 void populateLargeHeapAhead();
-// Maps every page of the marked region now, on this thread (at most a quarter of the machine's
-// memory), and returns the bytes it mapped (0 where the kernel cannot map ahead). For timing runs on a driver that never frees what
-// it is given (Mesa's GALLIUM_NOOP=1): the heap grows through the whole run, and the first touch
-// of each fresh 2 MB page would land as a spike in whichever frame takes it.
-size_t populateLargeHeapNow();
+// Maps, on this thread, the pages of the heap's next `bytes` of growth (at most a quarter of the
+// machine's memory), growing the heap's free top first if it is smaller; returns the bytes
+// mapped, 0 where the allocator is not the system's or the kernel cannot map ahead. For timing
+// runs on a driver that never frees what it is given (Mesa's GALLIUM_NOOP=1): the heap grows
+// through the whole run, and the first touch of each fresh page would land in whichever frame
+// takes it.
+size_t mapHeapAhead(size_t bytes);

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,13 +39,6 @@ long long smapsField(const void* address, const char* field)
 int hugePageEligibility(const void* address)
 {
     return static_cast<int>(smapsField(address, "THPeligible:"));
-}
-
-// Rss is given in kB.
-long long residentBytes(const void* address)
-{
-    const long long kilobytes = smapsField(address, "Rss:");
-    return kilobytes < 0 ? -1 : kilobytes * 1024;
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -82,9 +78,9 @@ TEST(LargeHeap, BlocksOfAnySizeComeFromTheMarkedRegion)
     }
 }
 
-// A timing run maps the whole region before its frames: every page resident afterwards, and
-// what the heap already holds untouched.
-TEST(LargeHeap, MappingTheRegionNowKeepsItsContents)
+// A timing run maps the heap's next growth before its frames: a block taken afterwards is
+// resident before it is touched, and what the heap already held is untouched.
+TEST(LargeHeap, MappingAheadKeepsContentsAndMapsTheNextBlocks)
 {
     if (!SYSTEM_ALLOCATOR)
         GTEST_SKIP() << "the sanitizer's allocator has no heap to mark";
@@ -94,17 +90,30 @@ TEST(LargeHeap, MappingTheRegionNowKeepsItsContents)
     ASSERT_NE(block, nullptr);
     for (size_t i = 0; i < BLOCK; ++i)
         block[i] = static_cast<unsigned char>(i * 7u);
-    const size_t mapped = populateLargeHeapNow();
+    constexpr size_t AHEAD = size_t{1536} << 20;   // past the marked region's end
+    const size_t mapped = mapHeapAhead(AHEAD);
     if (mapped == 0) {
         std::free(block);
         GTEST_SKIP() << "this kernel cannot map pages ahead (MADV_POPULATE_WRITE)";
     }
-    EXPECT_GE(mapped, BLOCK);
-    // Its start may share the region's first, unaligned small pages.
-    EXPECT_GE(residentBytes(block + BLOCK / 2), static_cast<long long>(mapped) - (4ll << 20));
+    EXPECT_GE(mapped, AHEAD);
     size_t changed = 0;
     for (size_t i = 0; i < BLOCK; ++i)
         changed += block[i] != static_cast<unsigned char>(i * 7u);
     EXPECT_EQ(changed, 0u);
+
+    constexpr size_t NEXT = size_t{1280} << 20;
+    void* next = std::malloc(NEXT);
+    ASSERT_NE(next, nullptr);
+    const long pageBytes = sysconf(_SC_PAGE_SIZE);
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(next) + pageBytes - 1) & ~uintptr_t(pageBytes - 1);
+    const size_t pages = (NEXT - (first - reinterpret_cast<uintptr_t>(next))) / pageBytes;
+    std::vector<unsigned char> resident(pages);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(first), pages * pageBytes, resident.data()), 0);
+    size_t absent = 0;
+    for (unsigned char r : resident)
+        absent += (r & 1) == 0;
+    EXPECT_EQ(absent, 0u) << "of " << pages << " pages";
+    std::free(next);
     std::free(block);
 }
