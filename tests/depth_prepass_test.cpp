@@ -75,11 +75,7 @@ protected:
         lightTable.ambR[0] = lightTable.ambG[0] = lightTable.ambB[0] = 0.2f;
         lightTable.diffR[0] = lightTable.diffG[0] = lightTable.diffB[0] = 0.7f;
         lightTable.specR[0] = lightTable.specG[0] = lightTable.specB[0] = 0.3f;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget.framebuffer);
-        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        drawtest::clearShadowTargetWhite();
         buildScene();
         takeGlError();
     }

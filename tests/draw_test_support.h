@@ -5,6 +5,7 @@
 
 #include "gfx/model.h"
 #include "gfx/shaders.h"  // modelBuildFamily
+#include "gfx/shadow_map.h"
 #include "gfx/textures.h"
 #include "platform/gl_api.h"
 #include "render/lights.h"
@@ -221,6 +222,17 @@ inline void deleteTestProgram(uint32_t program)
 {
     glDeleteProgram(program);
     forgetProgramUniforms(program);
+}
+
+// The shadow map white, the far plane everywhere (nothing in shadow), its depth cleared;
+// framebuffer 0 bound again.
+inline void clearShadowTargetWhite()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget.framebuffer);
+    glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // Drains the GL error queue; the first error, or GL_NO_ERROR.

@@ -95,11 +95,7 @@ protected:
         tunnelProgram = chromeProgram;
         tunnelTexture = textures[4];
         // A white shadow map: nothing is in shadow.
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget.framebuffer);
-        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        drawtest::clearShadowTargetWhite();
         takeGlError();
     }
     void TearDown() override
