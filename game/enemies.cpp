@@ -195,23 +195,22 @@ struct CellIndex {
 };
 
 // The last answer to one recurring question (an enemy's own boxes, its probes' boxes), kept
-// while neither its cells nor the index change: walkers cross a cell border seldom.
+// while neither its cells nor the index change: walkers cross a cell border seldom. An index is
+// cleared before its first question, so its count is above 0 then: 0 is "never answered".
 template <size_t N>
 struct KeptAnswer {
     CellSpan span;
     uint64_t changes = 0;
-    bool valid = false;
     std::bitset<N> set;
 };
 
 template <size_t N>
 const std::bitset<N>& nearKept(const CellIndex<N>& index, KeptAnswer<N>& kept, const CellSpan& s)
 {
-    if (!kept.valid || kept.changes != index.changes || !sameSpan(kept.span, s)) {
+    if (kept.changes != index.changes || !sameSpan(kept.span, s)) {
         kept.set = index.near(s);
         kept.span = s;
         kept.changes = index.changes;
-        kept.valid = true;
     }
     return kept.set;
 }

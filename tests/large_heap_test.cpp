@@ -14,9 +14,8 @@
 
 namespace {
 
-// A field of the smaps entry of the mapping holding `address` ("THPeligible:", "Rss:"), as a
-// number; -1 if not found.
-long long smapsField(const void* address, const char* field)
+// The smaps entry of the mapping holding `address`: its "THPeligible" value, -1 if not found.
+int hugePageEligibility(const void* address)
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(address);
     std::ifstream smaps("/proc/self/smaps");
@@ -30,15 +29,10 @@ long long smapsField(const void* address, const char* field)
             inside = a >= low && a < high;
             continue;
         }
-        if (inside && line.rfind(field, 0) == 0)
-            return std::atoll(line.c_str() + std::strlen(field));
+        if (inside && line.rfind("THPeligible:", 0) == 0)
+            return std::atoi(line.c_str() + std::strlen("THPeligible:"));
     }
     return -1;
-}
-
-int hugePageEligibility(const void* address)
-{
-    return static_cast<int>(smapsField(address, "THPeligible:"));
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
