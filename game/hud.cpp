@@ -108,7 +108,7 @@ HudLayout layoutHud(const HudValues& values)
     return layout;
 }
 
-HudValues currentHudValues()
+static HudValues currentHudValues()
 {
     return HudValues{playerWeapon, playerAmmo[0], playerAmmo[1], playerHealth, playerLives, playerScore, orbsLeft,
         fpsAverage};

@@ -153,7 +153,7 @@ LevelImage captureLevel()
     return level;
 }
 
-void commitLevel(const LevelImage& level)
+static void commitLevel(const LevelImage& level)
 {
     boxCount = static_cast<int>(std::min(level.boxes.size(), static_cast<size_t>(LEVEL_MAX_BOXES)));
     for (int i = 1; i <= boxCount; ++i)
@@ -172,7 +172,7 @@ PaletteImage capturePalette()
     return palette;
 }
 
-void commitPalette(const PaletteImage& palette)
+static void commitPalette(const PaletteImage& palette)
 {
     const size_t records = std::min(palette.entries.size(), static_cast<size_t>(MAX_PALETTE_COUNT) + 1);
     if (records == 0)

@@ -19,9 +19,7 @@ bool useLevelFolder(const std::string& folder);
 
 // Tables <-> images (level entries 1..boxCount and 1..enemyCount; palette slots).
 LevelImage captureLevel();
-void commitLevel(const LevelImage& level);
 PaletteImage capturePalette();
-void commitPalette(const PaletteImage& palette);
 
 // Return whether the file was written / read and taken over. A file a reader refused is not
 // written over until the user edits what it holds (the editor calls the two notes below); the
