@@ -521,3 +521,11 @@ void editorInput()
     if (pressed(SDL_SCANCODE_E))
         placeEnemy();
 }
+
+void keepUnsavedEditorWork()
+{
+    if (!editorMode)
+        return;
+    keepUnsavedLevel();
+    keepUnsavedPalette();
+}
