@@ -310,4 +310,6 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     {"refusedFiles", OUTSIDE_FILES},
     {"levelEditCount", OUTSIDE_FILES},
     {"paletteEditCount", OUTSIDE_FILES},
+    {"levelSavedEditCount", OUTSIDE_FILES},
+    {"paletteSavedEditCount", OUTSIDE_FILES},
 };
