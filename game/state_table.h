@@ -181,7 +181,7 @@ struct OutsideStateGlobal {
 #define OUTSIDE_RESOURCE "a GL name, model or loaded-once flag: differs between runs, not the game"
 #define OUTSIDE_SCRATCH "rewritten before every read within one call: holds nothing between calls"
 #define OUTSIDE_CACHE "derived from state that is hashed; rebuilt when that changes"
-#define OUTSIDE_DRAWING "the 2D layer's batching and colour: reset by every frame's drawing"
+#define OUTSIDE_DRAWING "drawing state: written by each frame's drawing before it reads it"
 #define OUTSIDE_TOOLING "set by tools and tests only; the game never writes it"
 #define OUTSIDE_EDITOR "the editor's session (grid, saved views, pending picks): not world state"
 #define OUTSIDE_FILES "the level files' bookkeeping (folder, refusals, edit counts)"
@@ -271,8 +271,8 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     {"rotateInZ", OUTSIDE_SCRATCH},
     {"rotateOutX", OUTSIDE_SCRATCH},
     {"rotateOutY", OUTSIDE_SCRATCH},
-    {"enemyFrame", OUTSIDE_SCRATCH},
-    {"enemyGlowPhase", OUTSIDE_SCRATCH},
+    {"enemyFrame", OUTSIDE_DRAWING},
+    {"enemyGlowPhase", OUTSIDE_DRAWING},
     {"orbVector", OUTSIDE_SCRATCH},
     {"fillOrbAngleTables()::filled", OUTSIDE_CACHE},
     // game/game_frame.cpp, game/restart.cpp
