@@ -84,11 +84,6 @@ void putGameStateAtStart()
     putRowsAtStart(false);
 }
 
-// The enemy table as the level put it, kept by the latest restartGame.
-static EnemyTable levelStartEnemies;
-static int32_t levelStartEnemyCount = 0;
-static bool levelStartKept = false;
-
 static constexpr int RESTART_MISSILES = 100;
 static constexpr int RESTART_NUKES = 5;
 
@@ -201,27 +196,15 @@ static void clearTargetsAndProjection()
     gluPerspective(35.0, FRAME_ASPECT, 0.1, 500.0);
 }
 
-void restartGameFromLevelStart()
-{
-    if (levelStartKept) {
-        enemyTable = levelStartEnemies;
-        enemyCount = levelStartEnemyCount;
-    }
-    restartGame();
-}
-
 void restartGame()
 {
-    levelStartEnemies = enemyTable;
-    levelStartEnemyCount = enemyCount;
-    levelStartKept = true;
     // Restarted during the wipe that follows a burst: it does not go on into the new game.
     if (viewRestartActive)
         wipeX = 0.0f;
-    // The rows the state table puts back to their start values: the lives, the score, the
-    // player's size, health and jump, the burst and the wipe (a burst left active would bar
-    // every later death by health), the editor request, the console, the debug overlay, the
-    // nuke in flight and the shadow box scales.
+    // The rows the state table puts back to their start values: the lives, the player's size,
+    // health and jump, the burst and the wipe (a burst left active would bar every later death
+    // by health), the editor request, the console, the debug overlay, the nuke in flight and the
+    // shadow box scales. The score goes on.
     putRowsAtStart(true);
     playerAmmo[0] = RESTART_MISSILES;
     playerAmmo[1] = RESTART_NUKES;
@@ -236,6 +219,8 @@ void restartGame()
     resetBoundaryBoxAndLifts();
     resetEnemies();
     deactivateAllSparks();
+    // The last game's weapons must not act in the new one: a shot, a homing missile or the nuke's
+    // ring still flying would hit the enemies just revived (the nuke's radius is a start row).
     freeAllShots();
     clearHomingMissiles();
     initNuke();

@@ -58,7 +58,7 @@ enum class OnRestart { kept, start, set };
     X(playerLives, start, 6)                                                                      \
     X(playerWeapon, kept, 0)                                                                      \
     X(playerAmmo, set, 0)                                                                         \
-    X(playerScore, start, 7)                                                                      \
+    X(playerScore, kept, 7)                                                                       \
     X(orbsLeft, set, 8)                                                                           \
     X(healthBarTimer, kept, 0)                                                                    \
     X(walkSpeed, kept, 0)                                                                         \
@@ -278,9 +278,6 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     // game/game_frame.cpp, game/restart.cpp
     {"worldStepObserver", OUTSIDE_TOOLING},
     {"startBytes", "the rows' values at program start, taken once before main"},
-    {"levelStartEnemies", OUTSIDE_CACHE},
-    {"levelStartEnemyCount", OUTSIDE_CACHE},
-    {"levelStartKept", OUTSIDE_CACHE},
     {"deathBurstAges", OUTSIDE_DRAWING},
     {"screenTargetsCleared", OUTSIDE_DRAWING},
     // game/editor.cpp

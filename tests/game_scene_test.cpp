@@ -384,23 +384,38 @@ TEST_F(GameScene, ShadowedTestScenesDrawTheHeroAndTheTiles)
         }
     ASSERT_GT(tiles, 0);
     using Scene = void (*)();
-    const Scene scenes[] = {drawShadowedSceneDof, drawShadowedScene, drawShadowedSceneForward};
+    struct SceneCase {
+        const char* name;
+        Scene scene;
+        bool drawsTiles;
+    };
+    const SceneCase scenes[] = {{"depth of field (the hero alone)", drawShadowedSceneDof, false},
+                                {"shadowed", drawShadowedScene, true},
+                                {"forward", drawShadowedSceneForward, true}};
     Model* slots[FLYBY_TILE_SLOTS];
     std::copy(flybyTileModels, flybyTileModels + FLYBY_TILE_SLOTS, slots);
-    for (Scene scene : scenes) {
+    for (const SceneCase& c : scenes) {
+        SCOPED_TRACE(c.name);
         // Without tiles only the hero draws; with them each of the two passes adds every tile of
-        // the first 120 rows (the map moves by at most a row in between).
+        // the first 120 rows (the map moves by at most a row in between), where the scene draws
+        // the tiles at all.
         std::fill(flybyTileModels, flybyTileModels + FLYBY_TILE_SLOTS, nullptr);
         uint64_t before = modelDrawStats.drawCalls;
-        scene();
+        c.scene();
         const uint64_t heroCalls = modelDrawStats.drawCalls - before;
         EXPECT_GE(heroCalls, 2u);
         std::copy(slots, slots + FLYBY_TILE_SLOTS, flybyTileModels);
+        const float scrolledBefore = flybyScroll;
         before = modelDrawStats.drawCalls;
-        scene();
+        c.scene();
         const uint64_t tileCalls = modelDrawStats.drawCalls - before - heroCalls;
-        EXPECT_GT(tileCalls, static_cast<uint64_t>(2 * tiles - 2 * FLYBY_CELLS));
-        EXPECT_LT(tileCalls, static_cast<uint64_t>(2 * tiles + 2 * FLYBY_CELLS));
+        if (c.drawsTiles) {
+            EXPECT_GT(tileCalls, static_cast<uint64_t>(2 * tiles - 2 * FLYBY_CELLS));
+            EXPECT_LT(tileCalls, static_cast<uint64_t>(2 * tiles + 2 * FLYBY_CELLS));
+        } else {
+            EXPECT_EQ(tileCalls, 0u);
+            EXPECT_EQ(flybyScroll, scrolledBefore) << "the map scrolled";
+        }
         for (float v : depthMVP)
             EXPECT_TRUE(std::isfinite(v));
     }
