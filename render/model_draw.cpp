@@ -93,16 +93,9 @@ static int attributesInUse(bool skinned)
 
 void submitModelVertices(Model& model, bool skinned)
 {
-    size_t vertices = 3 * static_cast<size_t>(std::max(model.triangleCount, 0));
-    int used = attributesInUse(skinned);
-    for (int i = 0; i < used; ++i) {
-        if (model.vao != 0 && model.uploadedVersion[i] == model.vertexDataVersion)
-            continue;
-        size_t floats = std::min(attributeArray(model, i).size(), vertices * MODEL_ATTRIBUTE_SIZES[i]);
-        modelDrawStats.arrayUploads++;
-        modelDrawStats.uploadedBytes += floats * sizeof(float);
-    }
-    bindModelVertexArrays(model, skinned);
+    const ModelUploadFigures sent = bindModelVertexArrays(model, skinned);
+    modelDrawStats.arrayUploads += static_cast<uint64_t>(sent.arrays);
+    modelDrawStats.uploadedBytes += sent.bytes;
 }
 
 void cacheModelProgramUniforms(uint32_t program)

@@ -500,6 +500,16 @@ TEST_F(ModelDrawGl, UnchangedModelsAreUploadedOnce)
     EXPECT_EQ(modelDrawStats.uploadedBytes - bytes, static_cast<uint64_t>((36 + 36 + 24 + 36 + 12) * n));
     EXPECT_EQ(modelDrawStats.drawCalls - draws, 3u);
 
+    // A skinned submission of a model without bone arrays uploads no bone arrays, and the
+    // counters count only what went to GL.
+    uploads = modelDrawStats.arrayUploads;
+    bytes = modelDrawStats.uploadedBytes;
+    for (int i = 0; i < 2; ++i)
+        submitModelVertices(model, true);
+    glBindVertexArray(0);
+    EXPECT_EQ(modelDrawStats.arrayUploads - uploads, 0u);
+    EXPECT_EQ(modelDrawStats.uploadedBytes - bytes, 0u);
+
     // A rewrite of the arrays is sent with the next draw, and drawn from.
     model.positions[0] = 0.5f;
     markModelVertexDataChanged(model);
