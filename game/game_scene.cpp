@@ -24,6 +24,8 @@
 #include "render/screen_passes.h"    // full-screen quad and passes
 #include "render/shadowed_draw.h"    // drawModelShadowed
 
+const LitDrawState GAME_LIT_DRAWS = {true, GL_LEQUAL, false, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD};
+
 static constexpr float FLYER_WRAP = 20.0f;
 // The hero's frame slots: jump, idle, gun, the crouch at rest and the first crawl frame the lit
 // pass follows; its shadow starts this far into the appear fade.
@@ -185,10 +187,11 @@ void drawBackgroundLitPass()
     } else {
         // The props and flyers overlap back to front: their depth first, then each pixel lit once.
         // Their colours have alpha 1.
-        const bool prepass = depthPrepassKeepsPicture(backgroundModelsOpaque);
-        // The scene pass draws the tiles over all of this, in the colour (white) and the blending
-        // this pass leaves, which the shadow pass between keeps: nothing under them needs light.
-        const bool tilesCover = depthPrepassKeepsPicture(tileModelsOpaque);
+        applyLitDrawState(GAME_LIT_DRAWS);
+        const bool prepass = depthPrepassKeepsPicture(GAME_LIT_DRAWS, backgroundModelsOpaque);
+        // The scene pass draws the tiles over all of this, white and in the same state: nothing
+        // under them needs light.
+        const bool tilesCover = depthPrepassKeepsPicture(GAME_LIT_DRAWS, tileModelsOpaque);
         if (tilesCover) {
             beginCoverMark();
             drawTilesLitPassDepth();

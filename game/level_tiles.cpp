@@ -3,6 +3,7 @@
 #include "game/boxes.h"
 #include "game/game_camera.h"     // gameCameraX, gameCameraY, boxNearView
 #include "game/game_resources.h"  // tileModelFor, tileDepthProgram, tileLitProgram
+#include "game/game_scene.h"      // GAME_LIT_DRAWS
 #include "game/game_state.h"  // gameCameraX, gameCameraY, paletteMode, paletteCount
 #include "platform/gl_api.h"
 #include "render/depth_prepass.h" // the tiles' depth first
@@ -77,10 +78,10 @@ void drawTilesLitPassDepth()
 void drawTilesLitPass()
 {
     // Boxes drawn in level order cover one another: their depth first, then each pixel lit once.
-    // The tiles take the current colour as theirs.
-    GLfloat colour[4] = {};
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    const bool prepass = depthPrepassKeepsPicture(tileModelsOpaque && colour[3] == 1.0f);
+    // The tiles are white, so their fragments are opaque where their colour maps are.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    applyLitDrawState(GAME_LIT_DRAWS);
+    const bool prepass = depthPrepassKeepsPicture(GAME_LIT_DRAWS, tileModelsOpaque);
     if (prepass) {
         beginDepthPrepass();
         drawVisibleTiles(true);

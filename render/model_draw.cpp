@@ -121,9 +121,7 @@ uint32_t modelProgramOrCurrent(int program)
     // without raising the error.
     if (program >= 0)
         return static_cast<uint32_t>(program);
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    return static_cast<uint32_t>(current);
+    return glProgramInUse();
 }
 
 static void modelSetTextures(const Model& model, uint32_t textures[MODEL_TEXTURE_UNITS])

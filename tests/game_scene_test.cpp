@@ -32,6 +32,7 @@
 #include "scenes/flyby_map.h"
 
 #include "gl_test_context.h"
+#include "tests/gl_read_backs.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,30 @@ TEST_F(GameScene, TheDepthPrepassesLeaveThePictureAsDrawnWithout)
     for (size_t i = 0; i < pictures[0].size(); i += 4)
         differing += !std::equal(&pictures[0][i], &pictures[0][i] + 3, &pictures[1][i]);
     EXPECT_EQ(differing, 0u);
+}
+
+// The 3D picture asks GL only what the model draws ask (the current colour for "glColor", the
+// modelview for the light matrices): the pre-pass decisions and the tiles' colour are the
+// passes' own settings.
+TEST_F(GameScene, TheSceneAsksGLOnlyForTheColourAndTheModelview)
+{
+    backgroundPropsEnabled = 1;
+    readbacks::start();
+    render();
+    const std::map<readbacks::Query, int> asked = readbacks::stop();
+    backgroundPropsEnabled = 0;
+    int colour = 0, modelview = 0, other = 0;
+    for (const auto& [query, count] : asked) {
+        if (query == readbacks::Query{"glGetFloatv", GL_CURRENT_COLOR})
+            colour += count;
+        else if (query == readbacks::Query{"glGetFloatv", GL_MODELVIEW_MATRIX})
+            modelview += count;
+        else
+            other += count;
+    }
+    EXPECT_GT(colour, 0);
+    EXPECT_GT(modelview, colour) << "every lit draw and every shadow draw computes the light matrices";
+    EXPECT_EQ(other, 0) << readbacks::describe(asked);
 }
 
 TEST_F(GameScene, AssetsLoadOnceAndTheFlyerLayoutIsTheSeededOne)

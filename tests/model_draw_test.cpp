@@ -5,12 +5,15 @@
 #include "core/file_text.h"  // readTextFile
 #include "gfx/shaders.h"
 #include "gfx/shadow_map.h"
+#include "render/blended_draw.h"
 #include "render/legacy_programs.h"
 #include "render/light_space.h"
 #include "render/lights.h"
 #include "gfx/matrix_math.h"
 #include "render/model_draw.h"
+#include "render/shadowed_draw.h"
 #include "tests/draw_test_support.h"
+#include "tests/gl_read_backs.h"
 #include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -589,6 +594,44 @@ protected:
     }
 };
 
+// Each draw asks GL for the current colour where it sends "glColor" and for the modelview where
+// it computes the light matrices, and for nothing else: a query waits for the driver.
+TEST_F(ModelDrawShadowGl, DrawsAskGLOnlyForTheColourAndTheModelview)
+{
+    Model model;
+    makeModel(model, 2, true);
+    uploadLights();  // the light limit is asked once per context
+    const readbacks::Query colour = {"glGetFloatv", GL_CURRENT_COLOR};
+    const readbacks::Query modelview = {"glGetFloatv", GL_MODELVIEW_MATRIX};
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        std::map<readbacks::Query, int> asked;
+    } cases[] = {
+        {"drawSkinnedModel", [&] { drawSkinnedModel(model, 1, -1); }, {{colour, 1}, {modelview, 1}}},
+        {"drawStaticModelShadowed", [&] { drawStaticModelShadowed(model, -1); }, {{colour, 1}, {modelview, 1}}},
+        {"drawModelShadowed", [&] { drawModelShadowed(model, -1, 1); }, {{colour, 1}, {modelview, 1}}},
+        {"drawModelDepth with the current program",
+         [&] {
+             glUseProgram(shadowDepthProgram);
+             drawModelDepth(model, 1, -1);
+         },
+         {{modelview, 1}}},
+        {"drawModelDepthBlend", [&] { drawModelDepthBlend(model, 1, 2, 2, 0.5f, 0.0f, -1); }, {{modelview, 1}}},
+        {"drawModelShadowedBlend", [&] { drawModelShadowedBlend(model, -1, 1, 2, 2, 0.5f, 0.0f); }, {{modelview, 1}}},
+        {"uploadLights", [] { uploadLights(); }, {}},
+    };
+    for (const Case& c : cases) {
+        readbacks::start();
+        c.draw();
+        const std::map<readbacks::Query, int> asked = readbacks::stop();
+        glUseProgram(0);
+        EXPECT_EQ(asked, c.asked) << c.what << " asked: " << readbacks::describe(asked);
+    }
+    EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    deleteModelBuffers(model);
+}
+
 TEST_F(ModelDrawShadowGl, StaticShadowedDrawUsesTheLitProgramAndAllThreeLightValues)
 {
     ASSERT_NE(shadowLitProgram, 0u);
@@ -613,12 +656,12 @@ TEST_F(ModelDrawShadowGl, StaticShadowedDrawUsesTheLitProgramAndAllThreeLightVal
     const uint32_t drawn = drawtest::drawnBuild(shadowLitProgram, 0);
     EXPECT_EQ(glGetUniformLocation(drawn, "boneRot"), -1) << "static whatever the model: the build without bones";
     EXPECT_EQ(drawtest::uniformInt(drawn, "shadowMap"), 3);
-    EXPECT_EQ(drawtest::uniformFloats(shadowLitProgram, "bias", 1)[0], shadowBias);
-    std::vector<float> light = drawtest::uniformFloats(shadowLitProgram, "Light", 4);
+    EXPECT_EQ(drawtest::uniformFloats(drawn, "bias", 1)[0], shadowBias);
+    std::vector<float> light = drawtest::uniformFloats(drawn, "Light", 4);
     EXPECT_EQ(light, (std::vector<float>{xsc, ysc, zsc, 1.0f}));
-    std::vector<float> bias = drawtest::uniformFloats(shadowLitProgram, "depthBiasMVP", 16);
+    std::vector<float> bias = drawtest::uniformFloats(drawn, "depthBiasMVP", 16);
     EXPECT_EQ(0, std::memcmp(bias.data(), depthBiasMVP, sizeof depthBiasMVP));
-    std::vector<float> colour = drawtest::uniformFloats(shadowLitProgram, "glColor", 4);
+    std::vector<float> colour = drawtest::uniformFloats(drawn, "glColor", 4);
     EXPECT_EQ(colour, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     fogZFactor = 0.0f;
 
