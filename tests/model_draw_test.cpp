@@ -632,6 +632,40 @@ TEST_F(ModelDrawShadowGl, DrawsAskGLOnlyForTheColourAndTheModelview)
     deleteModelBuffers(model);
 }
 
+// A value a draw leaves out is the last one any build of the program was sent, though each
+// value goes only to the build in use: a build gets what it missed when a draw next runs it.
+TEST_F(ModelDrawShadowGl, AnExtraSentThroughOneBuildReachesTheBuildTheNextDrawRuns)
+{
+    ASSERT_NE(modelBuildFamily(shadowLitProgram), nullptr);
+    Model still, skinned;
+    makeModel(still, 2, false);
+    makeModel(skinned, 2, true);
+    auto sendColour = [](const Model& model, bool withBones, std::vector<float> colour) {
+        const ModelProgramUniforms& u = beginShadowedSubmission(model, -1, withBones);
+        if (!colour.empty())
+            uploadModelUniform(u, &ModelProgramUniforms::glColor, MODEL_UNIFORM_VEC4, colour.data());
+        const uint32_t program = u.program;
+        endModelSubmission(true);
+        return program;
+    };
+    const std::vector<float> first = {0.1f, 0.2f, 0.3f, 0.4f}, second = {0.5f, 0.6f, 0.7f, 0.8f};
+    submitModelVertices(still, false);
+    const uint32_t small = sendColour(still, false, first);
+    submitModelVertices(skinned, true);
+    const uint32_t large = sendColour(skinned, true, {});
+    ASSERT_NE(small, large);
+    EXPECT_EQ(drawtest::uniformFloats(large, "glColor", 4), first) << "received when its draw began";
+    sendColour(skinned, true, second);
+    EXPECT_EQ(drawtest::uniformFloats(small, "glColor", 4), first) << "nothing sent to a build not drawn";
+    submitModelVertices(still, false);
+    sendColour(still, false, {});
+    EXPECT_EQ(drawtest::uniformFloats(small, "glColor", 4), second);
+    glBindVertexArray(0);
+    EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    deleteModelBuffers(still);
+    deleteModelBuffers(skinned);
+}
+
 TEST_F(ModelDrawShadowGl, StaticShadowedDrawUsesTheLitProgramAndAllThreeLightValues)
 {
     ASSERT_NE(shadowLitProgram, 0u);
