@@ -31,8 +31,8 @@
 #include "render/overlay.h"
 #include "scenes/flyby_map.h"
 
-#include "gl_test_context.h"
 #include "tests/gl_read_backs.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 
