@@ -24,8 +24,6 @@
 #include "render/screen_passes.h"    // full-screen quad and passes
 #include "render/shadowed_draw.h"    // drawModelShadowed
 
-const LitDrawState GAME_LIT_DRAWS = {true, GL_LEQUAL, false, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD};
-
 static constexpr float FLYER_WRAP = 20.0f;
 // The hero's frame slots: jump, idle, gun, the crouch at rest and the first crawl frame the lit
 // pass follows; its shadow starts this far into the appear fade.

@@ -4,15 +4,9 @@
 #pragma once
 
 #include "game/game_state.h"  // the scene's switches
-#include "render/depth_prepass.h"  // LitDrawState
 #include "render/light_space.h"  // sfbg, sfzbg: the props' light box, beside sf and sfz
 
 constexpr int BACKGROUND_FLYER_COUNT = 50;
-
-// The state of the game's lit passes (props, flyers, tiles, enemies): the depth test GL_LEQUAL,
-// no stencil test, blending (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA) adding, as the cloud layer
-// and the background picture leave it. Each pass that decides on a depth pre-pass sets it.
-extern const LitDrawState GAME_LIT_DRAWS;
 
 void renderGameScene();
 void renderEditorScene();

@@ -3,12 +3,13 @@
 #include "game/boxes.h"
 #include "game/game_camera.h"     // gameCameraX, gameCameraY, boxNearView
 #include "game/game_resources.h"  // tileModelFor, tileDepthProgram, tileLitProgram
-#include "game/game_scene.h"      // GAME_LIT_DRAWS
 #include "game/game_state.h"  // gameCameraX, gameCameraY, paletteMode, paletteCount
 #include "platform/gl_api.h"
 #include "render/depth_prepass.h" // the tiles' depth first
 #include "render/light_space.h"   // drawModelDepth
 #include "render/shadowed_draw.h" // drawModelShadowed
+
+const LitDrawState GAME_LIT_DRAWS = {true, GL_LEQUAL, false, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD};
 
 // The tiles' own view scales and corner offsets.
 static constexpr float TILE_SCALE_X = 5.38f;
