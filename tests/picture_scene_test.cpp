@@ -5,9 +5,9 @@
 #include "gfx/tga.h"
 #include "gfx/textures.h"
 #include "png_read.h"
-#include "program_runner.h"
 #include "scenes/picture_scene.h"
 #include "scenes/scenes.h"
+#include "shared_capture.h"
 
 #include <algorithm>
 #include <array>
@@ -255,6 +255,15 @@ struct PictureCaptures {
     RgbaPicture holdA, holdB, dissolving, nearEnd;
 };
 
+const char* const PICTURE_CAPTURE_ARGUMENTS = "--step-ms 100 --at 0.5,1.5,6,11.9";
+
+// One capture of the four frames for both cases that check the real scene.
+TEST(SharedCapture, PictureSceneCapture)
+{
+    const SharedCapture capture = renderSharedCapture("picture-scene", PICTURE_CAPTURE_ARGUMENTS, "LP_NUM_THREADS=2");
+    ASSERT_TRUE(capture.ok) << capture.failure;
+}
+
 const PictureCaptures& pictureCaptures()
 {
     static PictureCaptures c;
@@ -262,16 +271,13 @@ const PictureCaptures& pictureCaptures()
     if (done)
         return c;
     done = true;
-    std::filesystem::path out = scratchPath("mornglow-picture-scene-test");
-    std::filesystem::remove_all(out);
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " + std::string(BINARY_DIR) + "/demo-capture --step-ms 100 --out '" +
-                                out.string() + "' --at 0.5,1.5,6,11.9");
-    if (run.exitStatus != 0) {
-        c.failure = "demo-capture failed: " + run.output;
+    const SharedCapture& capture = sharedCapture("picture-scene", PICTURE_CAPTURE_ARGUMENTS, "LP_NUM_THREADS=2");
+    if (!capture.ok) {
+        c.failure = capture.failure;
         return c;
     }
     auto read = [&](double s, RgbaPicture& p) {
-        std::string file = (out / ("frame_" + std::to_string(static_cast<int>(s * 1000 + 0.5)) + ".png")).string();
+        std::string file = (capture.dir / ("frame_" + std::to_string(static_cast<int>(s * 1000 + 0.5)) + ".png")).string();
         if (!readPng(file, p))
             c.failure += "unreadable " + file + "\n";
     };
