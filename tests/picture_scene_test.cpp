@@ -307,14 +307,16 @@ void compareFrames(const RgbaPicture& a, const RgbaPicture& b, int threshold, do
 }
 
 // Window position of the centre of picture pixel (x, y) in the hold: the frame routine's
-// perspective and look-at in the projection, the scene's own in the modelview.
+// perspective (35 degrees, 16:9, 0.1 to 500) and look-at in the projection, the scene's own
+// (far plane 1) in the modelview, with the camera as the scene names it. The program works in
+// single precision, which moves a point by far less than a pixel.
 glm::dvec2 holdScreenPosition(int x, int y)
 {
-    const glm::dvec3 eye(1.0312f, 0.7703f, 6.3657f), centre(0.9001f, 0.5483f, 2.8327f), up(0, 1, 0);
+    const glm::dvec3 eye(1.0312, 0.7703, 6.3657), centre(0.9001, 0.5483, 2.8327), up(0, 1, 0);
     const glm::dmat4 projection =
-        glm::perspective(glm::radians(35.0), static_cast<double>(16.0f / 9.0f), 0.1, 500.0) * glm::lookAt(eye, centre, up);
+        glm::perspective(glm::radians(35.0), 16.0 / 9.0, 0.1, 500.0) * glm::lookAt(eye, centre, up);
     const glm::dmat4 modelview =
-        glm::perspective(glm::radians(35.0), 1.7777777910232544, 0.10000000149011612, 1.0) * glm::lookAt(eye, centre, up);
+        glm::perspective(glm::radians(35.0), 16.0 / 9.0, 0.1, 1.0) * glm::lookAt(eye, centre, up);
     const glm::dvec4 clip = projection * modelview * glm::dvec4((x + 0.5) / 48.0, (y + 0.5) / 108.0, 0.0, 1.0);
     return {(clip.x / clip.w * 0.5 + 0.5) * 1920.0, (clip.y / clip.w * 0.5 + 0.5) * 1080.0};
 }
