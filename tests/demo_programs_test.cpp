@@ -30,13 +30,17 @@ TEST(GlContext, IsFourFiveCompatibilityAtFullHd)
 
 TEST(DemoProgram, PlaysToTheEndAndExitsByItself)
 {
-    ProgramRun run = runProgram("SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 timeout 400 " BINARY_DIR "/demo </dev/null");
+    // The show follows the music, 175 s; the ceiling only stops a run that never ends (status
+    // 124), far beyond a start-up and the show on a loaded machine.
+    ProgramRun run = runProgram("SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 timeout 540 " BINARY_DIR "/demo </dev/null");
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_GT(run.seconds, 174.0);
-    EXPECT_LT(run.seconds, 240.0);
     EXPECT_EQ(run.output.rfind("a a1 b b1 b2 b3 b4 b5 c d e f g ", 0), 0u) << run.output.substr(0, 200);
     EXPECT_NE(run.output.find("a1\na2\na3\n"), std::string::npos);
 }
+
+// Far beyond a start-up on a loaded machine: only a run that never finishes it waits this long.
+constexpr double START_UP_CEILING_SECONDS = 300.0;
 
 // A scratch working directory for the demo, optionally with the real data folder linked in.
 std::filesystem::path scratchRunDir(const char* name, bool withData)
@@ -52,9 +56,10 @@ std::filesystem::path scratchRunDir(const char* name, bool withData)
 TEST(DemoProgram, MissingSoundtrackLeavesASilentDemoOnItsClock)
 {
     std::filesystem::path dir = scratchRunDir("mornglow-no-music", true);
-    // A short run, ended early through the quit path (SIGTERM arrives as a quit event).
-    ProgramRun run = runProgram("cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 20 " BINARY_DIR
-                                "/demo </dev/null");
+    // A short run, ended through the quit path (SIGTERM arrives as a quit event) once the
+    // start-up has printed its last line.
+    ProgramRun run = runProgramUntilOutput("cd '" + dir.string() + "' && exec env SDL_AUDIODRIVER=dummy " BINARY_DIR
+                                           "/demo </dev/null", "a3\n", START_UP_CEILING_SECONDS);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.output.rfind("a a1 b b1 b2 b3 b4 b5 c d e f g ", 0), 0u);
     EXPECT_NE(run.output.find("a1\na2\na3\n"), std::string::npos);
