@@ -181,6 +181,8 @@ void commitPalette(const PaletteImage& palette)
         storeBoxRecord(PALETTE_FIRST_SLOT + static_cast<int>(k), palette.entries[k]);
 }
 
+int levelFileFailures = 0;
+
 namespace {
 
 // Where the plain names lie: the working directory, or the folder a tool's run asked for.
@@ -212,6 +214,7 @@ std::string fileKey(const char* path)
 
 void noteRefused(const char* path, unsigned edits)
 {
+    ++levelFileFailures;
     refusedFiles.emplace(fileKey(path), edits);   // the first refusal counts
 }
 
@@ -232,6 +235,7 @@ bool mayWriteOver(const char* path, unsigned edits)
     if (error && std::filesystem::exists(std::filesystem::symlink_status(path))) {
         std::fprintf(stderr, "%s was refused when read and could not be kept as %s (%s): not saved\n", path,
                      kept.c_str(), error.message().c_str());
+        ++levelFileFailures;
         return false;
     }
     if (!error)
@@ -245,14 +249,18 @@ bool writeWhole(const char* path, const std::vector<uint8_t>& bytes)
 {
     const std::string temp = std::string(path) + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
+    if (!file) {
+        ++levelFileFailures;
         return false;
+    }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path) == 0;
-    if (!ok)
+    if (!ok) {
         std::remove(temp.c_str());
+        ++levelFileFailures;
+    }
     return ok;
 }
 
