@@ -618,7 +618,7 @@ TEST_F(ModelDrawShadowGl, DrawsAskGLOnlyForTheColourAndTheModelview)
          },
          {{modelview, 1}}},
         {"drawModelDepthBlend", [&] { drawModelDepthBlend(model, 1, 2, 2, 0.5f, 0.0f, -1); }, {{modelview, 1}}},
-        {"drawModelShadowedBlend", [&] { drawModelShadowedBlend(model, -1, 1, 2, 2, 0.5f, 0.0f); }, {{modelview, 1}}},
+        {"drawModelShadowedBlend", [&] { drawModelShadowedBlend(model, -1, 1, 2, 2, 0.5f, 0.0f, 0.0f); }, {{modelview, 1}}},
         {"uploadLights", [] { uploadLights(); }, {}},
     };
     for (const Case& c : cases) {
