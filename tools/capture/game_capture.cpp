@@ -110,8 +110,9 @@ int runGameCapture(const GameCaptureOptions& options)
             char name[32];
             std::snprintf(name, sizeof name, "game_%05d.png", frame);
             std::string path = options.outDir + "/" + name;
-            if (!writeWindowPng(path)) {
-                std::fprintf(stderr, "demo-capture: cannot write %s\n", path.c_str());
+            std::string why;
+            if (!writeWindowPng(path, why)) {
+                std::fprintf(stderr, "demo-capture: cannot write %s: %s\n", path.c_str(), why.c_str());
                 return exitStatus(ExitCode::TOOL_FAILED);
             }
             std::printf("capture %d state %d %s scene %s\n", frame, demoState, path.c_str(), stateSceneName(demoState));
