@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "core/sound.h"
 #include "app/startup.h"
+#include "game/editor.h"      // keepUnsavedEditorWork
 #include "platform/win32_window.h"
 #include "platform/display_loss.h"
 #include "platform/gl_api.h"
@@ -204,6 +205,7 @@ int WinMain(void* /*instance*/, void* /*previousInstance*/, char* /*commandLine*
     initSound();
     while (runMainLoopPass()) {
     }
+    keepUnsavedEditorWork();
     shutdownHook();
     closeMainWindow();
     return 0;

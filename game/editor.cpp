@@ -568,3 +568,11 @@ void editorInput()
     if (pressed(SDL_SCANCODE_E))
         placeEnemy();
 }
+
+void keepUnsavedEditorWork()
+{
+    if (!editorMode)
+        return;
+    keepUnsavedLevel();
+    keepUnsavedPalette();
+}

@@ -41,3 +41,6 @@ void drawEditorOverlay();
 void drawLiftPaths();
 void drawFlyerPaths();
 void drawEditorCursor();
+// The program ends (Escape, the window closed) with the editor open: edits no save took in are
+// kept beside the level and the palette as NAME.unsaved, and the files stay as last saved.
+void keepUnsavedEditorWork();

@@ -55,7 +55,8 @@ static bool isWalkerOrJumper(int i)
     return enemyTable.type[i] == ENEMY_WALKER || enemyTable.type[i] == ENEMY_JUMPER;
 }
 
-int pickOrbModel(int index)
+// The orb model (1..6) an orb is drawn with: the generator reseeded with the enemy's index.
+static int pickOrbModel(int index)
 {
     crtSrand(static_cast<unsigned>(index));
     return crtRand() % ORB_MODEL_COUNT + 1;

@@ -110,7 +110,7 @@ HudLayout layoutHud(const HudValues& values)
 // The frame routine's average frame rate (it measures each game frame).
 extern float fpsAverage;
 
-HudValues currentHudValues()
+static HudValues currentHudValues()
 {
     return HudValues{playerWeapon, playerAmmo[0], playerAmmo[1], playerHealth, playerLives, playerScore, orbsLeft,
         fpsAverage};

@@ -7,6 +7,7 @@
 #include "game/game_state.h"  // paletteCount
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -152,7 +153,7 @@ LevelImage captureLevel()
     return level;
 }
 
-void commitLevel(const LevelImage& level)
+static void commitLevel(const LevelImage& level)
 {
     boxCount = static_cast<int>(std::min(level.boxes.size(), static_cast<size_t>(LEVEL_MAX_BOXES)));
     for (int i = 1; i <= boxCount; ++i)
@@ -171,7 +172,7 @@ PaletteImage capturePalette()
     return palette;
 }
 
-void commitPalette(const PaletteImage& palette)
+static void commitPalette(const PaletteImage& palette)
 {
     const size_t records = std::min(palette.entries.size(), static_cast<size_t>(MAX_PALETTE_COUNT) + 1);
     if (records == 0)
@@ -194,9 +195,12 @@ std::string levelPath(const char* name)
     return levelFolder + "/" + name;
 }
 
-// Edits of the level tables and of the palette slots, counted by the editor.
+// Edits of the level tables and of the palette slots, counted by the editor, and the counts
+// the last save or load of the user's level / palette took in (edits past it are unsaved).
 unsigned levelEditCount = 0;
 unsigned paletteEditCount = 0;
+unsigned levelSavedEditCount = 0;
+unsigned paletteSavedEditCount = 0;
 
 // Files a reader refused (or found but could not read), by absolute path, with the edit count
 // of their kind at the first refusal. Such a file is the user's only copy of something the
@@ -215,8 +219,20 @@ void noteRefused(const char* path, unsigned edits)
     refusedFiles.emplace(fileKey(path), edits);   // the first refusal counts
 }
 
+// A name beside `path` that holds no file yet: PATH.SUFFIX, else PATH.SUFFIX.2, .3, ... A kept
+// file is the user's only copy of something: a later one never takes its place.
+std::string freeKeptName(const char* path, const char* suffix)
+{
+    const std::string base = std::string(path) + suffix;
+    std::error_code error;
+    std::string name = base;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, error)); ++n)
+        name = base + "." + std::to_string(n);
+    return name;
+}
+
 // Whether `path` may be written now; a refused file with edits since is first renamed to
-// NAME.refused, so the user keeps what the program refused.
+// NAME.refused (numbered past any kept before), so the user keeps what the program refused.
 bool mayWriteOver(const char* path, unsigned edits)
 {
     const auto found = refusedFiles.find(fileKey(path));
@@ -226,7 +242,7 @@ bool mayWriteOver(const char* path, unsigned edits)
         std::fprintf(stderr, "%s was refused when read and nothing was edited since: left as it is\n", path);
         return false;
     }
-    const std::string kept = std::string(path) + ".refused";
+    const std::string kept = freeKeptName(path, ".refused");
     std::error_code error;
     std::filesystem::rename(path, kept, error);
     if (error && std::filesystem::exists(std::filesystem::symlink_status(path))) {
@@ -240,20 +256,92 @@ bool mayWriteOver(const char* path, unsigned edits)
     return true;
 }
 
-// Writes NAME.tmp, checks every write and the close, then renames it over NAME.
-bool writeWhole(const char* path, const std::vector<uint8_t>& bytes)
+std::string systemReason()
+{
+    return std::strerror(errno);
+}
+
+// Writes NAME.tmp, checks every write and the close, then renames it over NAME; `why` says
+// which step failed and the system's reason.
+bool writeWhole(const char* path, const std::vector<uint8_t>& bytes, std::string& why)
 {
     const std::string temp = std::string(path) + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
+    if (!file) {
+        why = "cannot create " + temp + ": " + systemReason();
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path) == 0;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    if (!ok)
+        why = "cannot write " + temp + ": " + systemReason();
+    if (std::fclose(file) != 0 && ok) {
+        why = "cannot write " + temp + ": " + systemReason();
+        ok = false;
+    }
+    if (ok && std::rename(temp.c_str(), path) != 0) {
+        why = "cannot rename " + temp + " to " + path + ": " + systemReason();
+        ok = false;
+    }
     if (!ok)
         std::remove(temp.c_str());
     return ok;
+}
+
+enum class KeepResult { NOTHING_TO_KEEP, UNCHANGED, KEPT, FAILED };
+
+// Before a save replaces `path`, its bytes are kept as PATH.bak (a hard link, or a copy where
+// links are not allowed). A save that would write the same bytes writes nothing, so saving
+// twice never puts the older kept file out of reach.
+KeepResult keepPrevious(const char* path, const std::vector<uint8_t>& bytes, std::string& kept, std::string& why)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
+        return KeepResult::NOTHING_TO_KEEP;
+    std::string unused;
+    if (FILE* file = openRegularFile(path, unused)) {
+        std::vector<uint8_t> old(bytes.size() + 1);
+        const size_t got = std::fread(old.data(), 1, old.size(), file);
+        std::fclose(file);
+        if (got == bytes.size() && std::equal(bytes.begin(), bytes.end(), old.begin()))
+            return KeepResult::UNCHANGED;
+    }
+    kept = std::string(path) + ".bak";
+    const std::string temp = kept + ".tmp";
+    fs::remove(temp, error);
+    fs::create_hard_link(path, temp, error);
+    if (error) {
+        error.clear();
+        fs::copy_file(path, temp, error);
+    }
+    if (!error)
+        fs::rename(temp, kept, error);
+    if (error) {
+        fs::remove(temp, error);
+        why = "the previous file cannot be kept as " + kept + ": " + error.message();
+        return KeepResult::FAILED;
+    }
+    return KeepResult::KEPT;
+}
+
+// The level and the palette are the user's files: their previous contents are kept on every
+// save. "temp.level" is the editor's own parking place and is simply replaced.
+bool saveFile(const char* path, const char* name, const std::vector<uint8_t>& bytes, std::string& why)
+{
+    std::string kept;
+    KeepResult keep = KeepResult::NOTHING_TO_KEEP;
+    if (std::strcmp(name, TEMP_LEVEL_FILE_NAME) != 0) {
+        keep = keepPrevious(path, bytes, kept, why);
+        if (keep == KeepResult::FAILED)
+            return false;
+        if (keep == KeepResult::UNCHANGED)
+            return true;
+    }
+    if (!writeWhole(path, bytes, why))
+        return false;
+    if (keep == KeepResult::KEPT)
+        std::fprintf(stderr, "%s saved; the previous one is kept as %s\n", path, kept.c_str());
+    return true;
 }
 
 }  // namespace
@@ -319,17 +407,25 @@ void notePaletteEdited()
     ++paletteEditCount;
 }
 
+static bool isUserLevel(const char* name)
+{
+    return std::strcmp(name, TEMP_LEVEL_FILE_NAME) != 0;
+}
+
 bool writeLevel(const char* name)
 {
     const std::string where = levelPath(name);
     const char* path = where.c_str();
     if (!mayWriteOver(path, levelEditCount))
         return false;
-    if (!writeWhole(path, encodeLevel(captureLevel()))) {
+    std::string why;
+    if (!saveFile(path, name, encodeLevel(captureLevel()), why)) {
         debugLog("error opening level %s for write\n", path);
-        std::fprintf(stderr, "level %s not saved\n", path);
+        std::fprintf(stderr, "level %s not saved: %s\n", path, why.c_str());
         return false;
     }
+    if (isUserLevel(name))
+        levelSavedEditCount = levelEditCount;
     debugLog("level saved\n");
     return true;
 }
@@ -354,6 +450,8 @@ bool readLevel(const char* name)
         return false;
     }
     commitLevel(level);
+    if (isUserLevel(name))
+        levelSavedEditCount = levelEditCount;
     std::printf("\n%d enemiescount read\n", enemyCount);
     resetBoundaryBoxAndLifts();
     debugLog("level loaded\n");
@@ -366,11 +464,13 @@ bool writePalette()
     const char* path = where.c_str();
     if (!mayWriteOver(path, paletteEditCount))
         return false;
-    if (!writeWhole(path, encodePalette(capturePalette()))) {
+    std::string why;
+    if (!saveFile(path, PALETTE_FILE_NAME, encodePalette(capturePalette()), why)) {
         debugLog("error opening level %s for write\n", "palette");
-        std::fprintf(stderr, "palette %s not saved\n", path);
+        std::fprintf(stderr, "palette %s not saved: %s\n", path, why.c_str());
         return false;
     }
+    paletteSavedEditCount = paletteEditCount;
     debugLog("palette saved\n");
     return true;
 }
@@ -406,8 +506,35 @@ bool readPalette()
         return false;
     }
     commitPalette(palette);
+    paletteSavedEditCount = paletteEditCount;
     debugLog("palette loaded\n");
     return true;
+}
+
+// Edits no save has taken are written beside the file as NAME.unsaved (numbered past any kept
+// before); the file itself is left as the user last saved it.
+static bool keepUnsaved(const char* name, const std::vector<uint8_t>& bytes)
+{
+    const std::string where = levelPath(name);
+    const std::string kept = freeKeptName(where.c_str(), ".unsaved");
+    std::string why;
+    if (!writeWhole(kept.c_str(), bytes, why)) {
+        std::fprintf(stderr, "%s: unsaved edits lost: %s\n", where.c_str(), why.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "%s: unsaved edits kept as %s; the file is as last saved\n", where.c_str(), kept.c_str());
+    return true;
+}
+
+bool keepUnsavedLevel()
+{
+    return levelEditCount == levelSavedEditCount || keepUnsaved(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
+}
+
+bool keepUnsavedPalette()
+{
+    return paletteEditCount == paletteSavedEditCount ||
+           keepUnsaved(PALETTE_FILE_NAME, encodePalette(capturePalette()));
 }
 
 bool useLevelFolder(const std::string& folder)

@@ -19,13 +19,13 @@ bool useLevelFolder(const std::string& folder);
 
 // Tables <-> images (level entries 1..boxCount and 1..enemyCount; palette slots).
 LevelImage captureLevel();
-void commitLevel(const LevelImage& level);
 PaletteImage capturePalette();
-void commitPalette(const PaletteImage& palette);
 
 // Return whether the file was written / read and taken over. A file a reader refused is not
 // written over until the user edits what it holds (the editor calls the two notes below); the
-// first write after an edit keeps the refused original as NAME.refused, with one line.
+// first write after an edit keeps the refused original as NAME.refused, with one line. Every
+// save of the level or the palette keeps the file it replaces as NAME.bak (one line; a save
+// of the same bytes writes nothing); a failed save names its reason.
 bool writeLevel(const char* path);
 bool readLevel(const char* path);
 // Whether `path` is a regular file that can be opened; otherwise one line "level PATH not
@@ -37,3 +37,9 @@ bool readPalette();
 // The editor changed the level tables / the palette slots.
 void noteLevelEdited();
 void notePaletteEdited();
+
+// The level tables / the palette slots hold edits that no save or load of "level1.level" /
+// "palette.level" took in: written as NAME.unsaved beside the file (one line), which is left
+// as last saved. True when nothing was unsaved or it was kept.
+bool keepUnsavedLevel();
+bool keepUnsavedPalette();

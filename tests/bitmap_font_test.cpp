@@ -7,6 +7,7 @@
 #include "platform/os_services.h"
 #include "scenes/text.h"
 #include "tests/gl_test_context.h"
+#include "tests/screen_draw_state.h"
 
 #include <gtest/gtest.h>
 
@@ -292,12 +293,7 @@ TEST_F(BitmapFont, DrawRestoresTheMatricesAndLeavesItsState)
         glDisable(GL_CULL_FACE);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        GLfloat projection[16], modelview[16];
-        GLint projectionDepth = 0, modelviewDepth = 0;
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+        const CallerMatrices before;
         glClear(GL_COLOR_BUFFER_BIT);
         while (glGetError() != GL_NO_ERROR) {
         }
@@ -305,30 +301,7 @@ TEST_F(BitmapFont, DrawRestoresTheMatricesAndLeavesItsState)
         drawText(text, 10.0f, 10.0f, 0.5f);
 
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        GLfloat projectionAfter[16], modelviewAfter[16];
-        GLint depth = 0, matrixMode = 0, program = -1, bound = 0, activeUnit = 0;
-        glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelviewAfter);
-        for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(projectionAfter[i], projection[i]);
-            EXPECT_EQ(modelviewAfter[i], modelview[i]);
-        }
-        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
-        EXPECT_EQ(depth, projectionDepth);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-        EXPECT_EQ(depth, modelviewDepth);
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-        EXPECT_EQ(matrixMode, GL_MODELVIEW);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        EXPECT_EQ(program, 0);
-        EXPECT_EQ(currentShaderProgram, 0);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-        EXPECT_EQ(activeUnit, GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(static_cast<uint32_t>(bound), fontTexture);
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        expectScreenDrawLeftItsState(before, fontTexture);
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
         EXPECT_EQ(litExtent(Frame()).empty(), text[0] == '\0');
     }

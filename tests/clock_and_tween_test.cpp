@@ -1,24 +1,9 @@
 #include "core/clock.h"
-#include "platform/os_services.h"
+#include "tests/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The clock on a virtual counter at 1e9 ticks per second, zeroed at tick 0.
-class VirtualClock : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        useVirtualCounter(true);
-        setVirtualCounter(0);
-        initClockFrequency();
-        startClock();
-    }
-    void TearDown() override { useVirtualCounter(false); }
-    static void atMs(double ms) { setVirtualCounter(static_cast<long long>(ms * 1.0e6)); }
-    static void atFrames(double frames) { atMs(frames * static_cast<double>(16.666666f)); }
-};
 
 TEST_F(VirtualClock, MillisecondsTruncateTowardZero)
 {

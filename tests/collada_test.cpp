@@ -3,7 +3,7 @@
 #include "gfx/model.h"
 #include "gfx/textures.h"
 
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "program_runner.h"
 #include "tga_test_files.h"
 

@@ -2,7 +2,7 @@
 // printed character drawn in its 16 x 16 cell, row r from y 1080 - 16r to 1096 - 16r (row 0 just
 // above the frame).
 #include "app/console.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 

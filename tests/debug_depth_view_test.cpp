@@ -1,5 +1,5 @@
 #include "gfx/shadow_map.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "scenes/debug_depth_view.h"
 #include "render/particles.h"
 #include "scenes/flyover_scene.h"

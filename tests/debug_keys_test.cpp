@@ -9,7 +9,7 @@
 #include "platform/win32_window.h"
 #include "core/clock.h"
 #include "core/keyboard.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "platform/os_services.h"
 #include "render/camera.h"
 #include "render/lights.h"

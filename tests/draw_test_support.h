@@ -1,6 +1,6 @@
 // Small fixtures for the model draw tests: Model records built in code, solid-colour textures,
 // a texture set that is taken back after the case, programs compiled from strings, a probe
-// program and a perspective view of the origin.
+// program, a perspective view of the origin and a light table lit by light 0 alone.
 #pragma once
 
 #include "gfx/model.h"
@@ -233,6 +233,23 @@ inline void clearShadowTargetWhite()
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Light 0 alone, white, at `at` with the given reach (1 / radius), ambient and diffuse levels
+// and no specular; every other light off.
+inline void onlyLight0(Vec3 at, float invRadius, float ambient, float diffuse)
+{
+    for (int i = 0; i < LIGHT_COUNT; ++i)
+        lightTable.enabledF[i] = 0.0f;
+    lightTable.enabledF[0] = 1.0f;
+    lightTable.posX[0] = at.x;
+    lightTable.posY[0] = at.y;
+    lightTable.posZ[0] = at.z;
+    lightTable.invRadius[0] = invRadius;
+    lightTable.mapSelect[0] = 0.5f;
+    lightTable.ambR[0] = lightTable.ambG[0] = lightTable.ambB[0] = ambient;
+    lightTable.diffR[0] = lightTable.diffG[0] = lightTable.diffB[0] = diffuse;
+    lightTable.specR[0] = lightTable.specG[0] = lightTable.specB[0] = 0.0f;
 }
 
 // Drains the GL error queue; the first error, or GL_NO_ERROR.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -51,6 +52,49 @@ TEST(EscapeTap, EndsTheProgramOnTheSoftwareRenderer)
         EXPECT_NE(run.output.find("exit 0"), std::string::npos) << run.output;
         std::filesystem::remove_all(dir);
     }
+}
+
+// Escape ends the program at once, also in the editor: the edits since the last save (here a
+// right CTRL + DELETE that cleared the level) are kept beside the level, which stays as it was.
+TEST(EscapeTap, InTheEditorKeepsTheEditsBesideTheLevel)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = scratchPath("mornglow-escape-editor");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(fs::path(RUN_DIR) / "data", dir / "data");
+    for (const char* file : {"level1.level", "palette.level"})
+        fs::copy_file(fs::path(RUN_DIR) / file, dir / file);
+    // Keys held over a few frames each: the editor reads right CTRL as held when DELETE goes down.
+    std::ofstream(dir / "tap.sh") << "GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy timeout 240 stdbuf -oL " BINARY_DIR
+                                     "/demo-game > out.txt 2> err.txt &\n"
+                                     "pid=$!\n"
+                                     "for i in $(seq 1 900); do grep -q 'enemiescount read' out.txt && break; sleep 0.2; done\n"
+                                     "sleep 1\n"
+                                     "xdotool key F1\n"
+                                     "sleep 1\n"
+                                     "xdotool keydown Control_R\n"
+                                     "sleep 0.3\n"
+                                     "xdotool key Delete\n"
+                                     "sleep 0.3\n"
+                                     "xdotool keyup Control_R\n"
+                                     "sleep 0.5\n"
+                                     "xdotool key Escape\n"
+                                     "wait $pid\n"
+                                     "echo \"exit $?\"\n"
+                                     "cat err.txt\n";
+    ProgramRun run = runProgram("cd '" + dir.string() +
+                                "' && xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' bash tap.sh");
+    EXPECT_NE(run.output.find("exit 0"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("level1.level: unsaved edits kept as level1.level.unsaved"), std::string::npos)
+        << run.output;
+    std::ifstream original(fs::path(RUN_DIR) / "level1.level", std::ios::binary);
+    std::ifstream kept(dir / "level1.level", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+              std::string(std::istreambuf_iterator<char>(original), {}))
+        << "the level is as it was";
+    EXPECT_EQ(fs::file_size(dir / "level1.level.unsaved"), 65u) << "the cleared level: the ground box alone";
+    fs::remove_all(dir);
 }
 
 }  // namespace

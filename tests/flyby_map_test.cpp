@@ -10,7 +10,7 @@
 #include "render/light_space.h"    // the tuning values
 #include "scenes/flyby_map.h"
 
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 

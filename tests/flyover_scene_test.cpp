@@ -11,7 +11,7 @@
 #include "scenes/flyover_terrain.h"
 #include "scenes/scenes.h"
 
-#include "gl_test_context.h"  // also the GL and GLU declarations
+#include "tests/gl_test_context.h"  // also the GL and GLU declarations
 #include "png_read.h"
 #include "program_runner.h"
 

@@ -4,7 +4,7 @@
 #include "gfx/tga.h"
 #include "scenes/flyover_terrain.h"
 
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "render/model_draw.h"   // poseModelBones
 #include "tools/common/tile_sizes.h"
 
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 

@@ -31,7 +31,7 @@
 #include "render/overlay.h"
 #include "scenes/flyby_map.h"
 
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

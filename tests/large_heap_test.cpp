@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
@@ -110,4 +111,7 @@ TEST(LargeHeap, MappingAheadKeepsContentsAndMapsTheNextBlocks)
     EXPECT_EQ(absent, 0u) << "of " << pages << " pages";
     std::free(next);
     std::free(block);
+    // The marked heap never gives its top back by itself: the cases after this one in the same
+    // program do not need the gigabyte and a half mapped here.
+    malloc_trim(0);
 }

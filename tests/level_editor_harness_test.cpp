@@ -234,6 +234,19 @@ TEST(LevelEditorHarness, RefusedLevelAndPaletteAreKeptUntilAnEditIsSaved)
     }
 }
 
+// F1 always saves: a level cleared by mistake (right CTRL + DELETE) and played with F1 replaces
+// the level, and the original is kept beside it byte for byte.
+TEST(LevelEditorHarness, F1AfterAClearKeepsTheOriginalLevel)
+{
+    EditorRun run = runEditor("clear-f1",
+                              "10 +F1\n11 -F1\n20 +RCTRL\n20 +DELETE\n21 -DELETE\n21 -RCTRL\n30 +F1\n31 -F1\n",
+                              "--frames 32", true);
+    ASSERT_EQ(run.exitStatus, 0) << run.output.substr(0, 2000);
+    EXPECT_EQ(fileBytes(run.dir / "out/level1.level").size(), levelFileBytes(1, 0));
+    EXPECT_EQ(fileBytes(run.dir / "out/level1.level.bak"), fileBytes(fs::path(LEVELS_DIR) / "level1.level"));
+    fs::remove_all(run.dir);
+}
+
 // An editing run (a box placed and saved, the palette view opened and closed) leaves every
 // file of its working folder byte-identical: the saves go below --out.
 TEST(LevelEditorHarness, ScriptedEditorRunWritesOnlyBelowItsOutputFolder)

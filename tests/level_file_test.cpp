@@ -340,7 +340,7 @@ TEST_F(LevelFiles, HostileFilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(sameWorld(*before, *snapshot()));
 }
 
-TEST_F(LevelFiles, AFailedSaveKeepsTheOldFile)
+TEST_F(LevelFiles, AFailedSaveKeepsTheOldFileAndSaysWhy)
 {
     fillLevel(6, 2);
     ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
@@ -348,16 +348,134 @@ TEST_F(LevelFiles, AFailedSaveKeepsTheOldFile)
     // The temporary file cannot be created: a folder stands in its place.
     ASSERT_EQ(mkdir("level1.level.tmp", 0755), 0);
     world::putBox(7, 1, 2, 3, 4);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "level level1.level not saved: cannot create level1.level.tmp: Is a directory\n");
     EXPECT_EQ(readFile(LEVEL_FILE_NAME), old);
     rmdir("level1.level.tmp");
 
     // A device that takes no bytes: the write fails at the flush, and nothing is renamed.
     if (fileExists("/dev/full")) {
         ASSERT_EQ(symlink("/dev/full", "level1.level.tmp"), 0);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "level level1.level not saved: cannot write level1.level.tmp: No space left on device\n");
         EXPECT_EQ(readFile(LEVEL_FILE_NAME), old);
     }
+}
+
+// Every save of the level or the palette keeps the file it replaces as NAME.bak, with one line;
+// saving the same bytes again writes nothing, so the kept file still holds the one before.
+// The editor's parking file is its own and is replaced without a copy.
+TEST_F(LevelFiles, EverySaveKeepsThePreviousFile)
+{
+    fillLevel(6, 2);
+    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
+    EXPECT_FALSE(fileExists("level1.level.bak")) << "nothing was there to keep";
+    const std::vector<uint8_t> first = readFile(LEVEL_FILE_NAME);
+
+    boxCount = 1;   // everything but the ground box cleared, then saved
+    enemyCount = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "level1.level saved; the previous one is kept as level1.level.bak\n");
+    EXPECT_EQ(readFile("level1.level.bak"), first);
+    EXPECT_EQ(readFile(LEVEL_FILE_NAME).size(), levelFileBytes(1, 0));
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));   // the same bytes again
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile("level1.level.bak"), first) << "a second save of the same level keeps the original";
+
+    ASSERT_TRUE(writeLevel(TEMP_LEVEL_FILE_NAME));
+    world::putBox(2, 1, 2, 3, 4);
+    ASSERT_TRUE(writeLevel(TEMP_LEVEL_FILE_NAME));
+    EXPECT_FALSE(fileExists("temp.level.bak"));
+
+    paletteCount = 1;
+    ASSERT_TRUE(writePalette());
+    const std::vector<uint8_t> palette = readFile(PALETTE_FILE_NAME);
+    boxTable.x[PALETTE_FIRST_SLOT] = 75.0f;
+    ASSERT_TRUE(writePalette());
+    EXPECT_EQ(readFile("palette.level.bak"), palette);
+
+    // A kept file that cannot be made stops the save: the level stays as it was.
+    ASSERT_EQ(unlink("level1.level.bak"), 0);
+    ASSERT_EQ(mkdir("level1.level.bak", 0755), 0);
+    const std::vector<uint8_t> saved = readFile(LEVEL_FILE_NAME);
+    world::putBox(2, 5, 6, 7, 8);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("level level1.level not saved: the previous file cannot be kept as level1.level.bak"), std::string::npos);
+    EXPECT_EQ(readFile(LEVEL_FILE_NAME), saved);
+}
+
+// A refused file is kept once an edit is saved over it; a second refusal of the same name keeps
+// its own copy beside the first, numbered, and both lines name the file kept.
+TEST_F(LevelFiles, EachRefusedFileIsKeptUnderItsOwnName)
+{
+    fillLevel(4, 1);
+    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
+    std::vector<uint8_t> spoiled[2] = {readFile(LEVEL_FILE_NAME), readFile(LEVEL_FILE_NAME)};
+    putIntAt(spoiled[0], 4, -1);   // an impossible box count
+    spoiled[1].pop_back();          // one byte short
+    const char* keptAs[2] = {"level1.level.refused", "level1.level.refused.2"};
+    for (int k = 0; k < 2; ++k) {
+        writeFile(LEVEL_FILE_NAME, spoiled[k]);
+        EXPECT_FALSE(readLevel(LEVEL_FILE_NAME));
+        noteLevelEdited();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(writeLevel(LEVEL_FILE_NAME));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("level1.level was refused when read: the original is kept as ") + keptAs[k] + "\n");
+    }
+    EXPECT_EQ(readFile("level1.level.refused"), spoiled[0]);
+    EXPECT_EQ(readFile("level1.level.refused.2"), spoiled[1]);
+}
+
+// Edits no save took in are written beside the level and the palette when the program ends
+// with the editor open; the files themselves stay as last saved, and an older kept copy is
+// never written over.
+TEST_F(LevelFiles, UnsavedEditsAreKeptBesideTheFiles)
+{
+    fillLevel(5, 2);
+    paletteCount = 1;
+    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
+    ASSERT_TRUE(writePalette());
+    const std::vector<uint8_t> level = readFile(LEVEL_FILE_NAME);
+    const std::vector<uint8_t> palette = readFile(PALETTE_FILE_NAME);
+
+    EXPECT_TRUE(keepUnsavedLevel());
+    EXPECT_TRUE(keepUnsavedPalette());
+    EXPECT_FALSE(fileExists("level1.level.unsaved")) << "nothing was edited since the save";
+
+    boxCount = 1;
+    enemyCount = 0;
+    noteLevelEdited();
+    for (const char* kept : {"level1.level.unsaved", "level1.level.unsaved.2"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(keepUnsavedLevel());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("level1.level: unsaved edits kept as ") + kept + "; the file is as last saved\n");
+        EXPECT_EQ(readFile(kept).size(), levelFileBytes(1, 0));
+    }
+    EXPECT_EQ(readFile(LEVEL_FILE_NAME), level);
+    EXPECT_FALSE(fileExists("palette.level.unsaved")) << "the palette was not edited";
+
+    boxTable.x[PALETTE_FIRST_SLOT] = 33.0f;
+    notePaletteEdited();
+    EXPECT_TRUE(keepUnsavedPalette());
+    EXPECT_EQ(readFile("palette.level.unsaved"), encodePalette(capturePalette()));
+    EXPECT_EQ(readFile(PALETTE_FILE_NAME), palette);
+
+    // Loading the level takes the file in: nothing is left unsaved.
+    ASSERT_TRUE(readLevel(LEVEL_FILE_NAME));
+    ASSERT_EQ(unlink("level1.level.unsaved"), 0);
+    EXPECT_TRUE(keepUnsavedLevel());
+    EXPECT_FALSE(fileExists("level1.level.unsaved"));
 }
 
 TEST_F(LevelFiles, AMissingPaletteIsCreatedWithItsDefaultEntry)

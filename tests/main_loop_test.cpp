@@ -2,7 +2,7 @@
 #include "app/frame.h"
 #include "app/main_window.h"
 #include "core/keyboard.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "platform/os_services.h"
 
 #include <gtest/gtest.h>

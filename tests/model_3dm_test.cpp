@@ -3,7 +3,7 @@
 #include "gfx/matrix_math.h"
 #include "tools/common/model3dm_write.h"
 
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 

@@ -630,21 +630,6 @@ TEST_F(ModelDrawShadowGl, StaticShadowedDrawUsesTheLitProgramAndAllThreeLightVal
 
 using ViewSetup = drawtest::PerspectiveView;
 
-void onlyLight0(float x, float y, float z, float invRadius)
-{
-    for (int i = 0; i < LIGHT_COUNT; ++i)
-        lightTable.enabledF[i] = 0.0f;
-    lightTable.enabledF[0] = 1.0f;
-    lightTable.posX[0] = x;
-    lightTable.posY[0] = y;
-    lightTable.posZ[0] = z;
-    lightTable.invRadius[0] = invRadius;
-    lightTable.mapSelect[0] = 0.5f;
-    lightTable.ambR[0] = lightTable.ambG[0] = lightTable.ambB[0] = 0.1f;
-    lightTable.diffR[0] = lightTable.diffG[0] = lightTable.diffB[0] = 0.9f;
-    lightTable.specR[0] = lightTable.specG[0] = lightTable.specB[0] = 0.0f;
-}
-
 TEST_F(ModelDrawShadowGl, LegacyProgramLightsTheSideFacingTheLight)
 {
     ASSERT_TRUE(drawtest::programLinked(vboShaderProgram));
@@ -657,7 +642,7 @@ TEST_F(ModelDrawShadowGl, LegacyProgramLightsTheSideFacingTheLight)
     Model model;
     drawtest::fillModel(model, p, n, t, tan);
     model.textureSet = set->index;
-    onlyLight0(0, 0, 5, 0.02f);
+    drawtest::onlyLight0({0, 0, 5}, 0.02f, 0.1f, 0.9f);
     {
         ViewSetup view(0, 0, 6);
         drawModel(model);
@@ -684,7 +669,7 @@ TEST_F(ModelDrawShadowGl, LegacyProgramSkinsWithTheUploadedBonePose)
     model.textureSet = set->index;
     model.eulerRel[3 + 1] = 90.0f;  // slot 1, bone 0
     model.relPos[3 + 2] = -0.5f;    // and half a unit away from the camera
-    onlyLight0(0, 0, 5, 0.02f);
+    drawtest::onlyLight0({0, 0, 5}, 0.02f, 0.1f, 0.9f);
     struct Case {
         const char* what;
         int frame;
@@ -719,7 +704,7 @@ TEST_F(ModelDrawShadowGl, ShadowMapDarkensTheGroundUnderABlocker)
     Model blocker;
     drawtest::fillModel(blocker, p, n, t, tan);
     blocker.textureSet = set->index;
-    onlyLight0(0, 0, 0, 1.0f);
+    drawtest::onlyLight0({0, 0, 0}, 1.0f, 0.1f, 0.9f);
     lightTable.enabledF[0] = 0.0f;  // only the shadow light
 
     const float keep[5] = {sf, sfz, xsc, ysc, zsc};

@@ -3,7 +3,7 @@
 #include "gfx/obj_read.h"
 #include "gfx/shaders.h"
 
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "tga_test_files.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "gfx/shaders.h"
 #include "render/overlay.h"
 #include "tests/gl_test_context.h"
+#include "tests/screen_draw_state.h"
 
 #include <gtest/gtest.h>
 
@@ -245,11 +246,7 @@ TEST_F(OverlayQuads, StateLeftBehind)
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslatef(1.0f, 2.0f, 0.0f);
-        GLint projectionDepth = 0, modelviewDepth = 0;
-        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
-        GLfloat projectionBefore[16], projectionAfter[16], modelview[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore);
+        const CallerMatrices before;
 
         if (c.additive)
             drawQuadAdditive(0, 0, 100, 100, quadTexture);
@@ -259,34 +256,16 @@ TEST_F(OverlayQuads, StateLeftBehind)
 
         // The quad shows the texture, not the program's green.
         EXPECT_TRUE(near(Frame().at(25, 25), RED));
-        GLint program = -1, activeUnit = 0, bound = 0, src = 0, dst = 0, depth = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        EXPECT_EQ(program, 0);
-        EXPECT_EQ(currentShaderProgram, 0);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-        EXPECT_EQ(activeUnit, GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(static_cast<GLuint>(bound), quadTexture);
+        expectScreenDrawLeftItsState(before, quadTexture);
+        const CallerMatrices after;
+        EXPECT_FLOAT_EQ(after.modelview[12], 1.0f);
+        EXPECT_FLOAT_EQ(after.modelview[13], 2.0f);
+        GLint src = 0, dst = 0;
         EXPECT_EQ(glIsEnabled(GL_BLEND), c.blendEnabled ? GL_TRUE : GL_FALSE);
         glGetIntegerv(GL_BLEND_SRC_RGB, &src);
         glGetIntegerv(GL_BLEND_DST_RGB, &dst);
         EXPECT_EQ(src, c.blendSource);
         EXPECT_EQ(dst, c.blendDestination);
-        EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-        glGetIntegerv(GL_MATRIX_MODE, &depth);
-        EXPECT_EQ(depth, GL_MODELVIEW);
-        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
-        EXPECT_EQ(depth, projectionDepth);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-        EXPECT_EQ(depth, modelviewDepth);
-        glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        EXPECT_EQ(std::vector<GLfloat>(projectionAfter, projectionAfter + 16),
-                  std::vector<GLfloat>(projectionBefore, projectionBefore + 16));
-        EXPECT_FLOAT_EQ(modelview[12], 1.0f);
-        EXPECT_FLOAT_EQ(modelview[13], 2.0f);
     }
     glDisable(GL_LIGHTING);
     glDeleteProgram(green);

@@ -5,7 +5,7 @@
 #include "gfx/model.h"
 #include "gfx/shaders.h"
 #include "gfx/tga.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "platform/os_services.h"
 #include "png_read.h"
 #include "program_runner.h"

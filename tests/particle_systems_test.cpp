@@ -1,7 +1,7 @@
 // Billboard particle systems: the cloud's random layout and draw count, the rotation, the
 // back-to-front order of the sorted draw and the index order of the plain draw, and sprites on
 // the screen where the particles are.
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "gfx/shaders.h"
 #include "gfx/textures.h"
 #include "platform/crt_random.h"

@@ -13,7 +13,7 @@
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"
 
-#include "gl_test_context.h"  // also the GL and GLU declarations
+#include "tests/gl_test_context.h"  // also the GL and GLU declarations
 #include "png_read.h"
 #include "program_runner.h"
 

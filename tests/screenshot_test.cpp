@@ -2,7 +2,7 @@
 // and equal to the frame, one shot per frame however often it was requested, a file that cannot
 // be created; and the surface flips and pixel access they rest on.
 #include "app/screenshot.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "tga_test_files.h"
 
 #include <SDL.h>

@@ -26,22 +26,6 @@ using drawtest::takeGlError;
 
 using View = drawtest::PerspectiveView;
 
-// Light 0 alone, at `x, y, z`, white, reaching everything the tests draw.
-void onlyLight0(float x, float y, float z, float ambient, float diffuse)
-{
-    for (int i = 0; i < LIGHT_COUNT; ++i)
-        lightTable.enabledF[i] = 0.0f;
-    lightTable.enabledF[0] = 1.0f;
-    lightTable.posX[0] = x;
-    lightTable.posY[0] = y;
-    lightTable.posZ[0] = z;
-    lightTable.invRadius[0] = 0.02f;
-    lightTable.mapSelect[0] = 0.5f;
-    lightTable.ambR[0] = lightTable.ambG[0] = lightTable.ambB[0] = ambient;
-    lightTable.diffR[0] = lightTable.diffG[0] = lightTable.diffB[0] = diffuse;
-    lightTable.specR[0] = lightTable.specG[0] = lightTable.specB[0] = 0.0f;
-}
-
 GLint integerState(GLenum name)
 {
     GLint value = -1;
@@ -145,7 +129,7 @@ TEST_F(ShadowedDrawGl, ShadowedDrawPosesAtTheFrameAndUploadsTheShadowExtras)
     makeQuad(model, 0.0f, 0.0f, 0.3f);
     drawtest::addSkeleton(model, 1, 3);
     model.relPos[3 * 1 + 1] = 1.0f;  // slot 1, bone 0: up by one
-    onlyLight0(0, 0, 5, 0.4f, 0.8f);
+    drawtest::onlyLight0({0, 0, 5}, 0.02f, 0.4f, 0.8f);
     struct Case {
         const char* what;
         int frame;
@@ -417,7 +401,7 @@ TEST_F(ShadowedDrawGl, EnvMappedQuadMirrorsTheEnvironmentAndFlashesWithTheColour
     ASSERT_NE(tunnelProgram, 0u);
     Model model;
     makeQuad(model, 0.0f, 0.0f, 0.5f);
-    onlyLight0(0, 0, 5, 0.3f, 0.6f);
+    drawtest::onlyLight0({0, 0, 5}, 0.02f, 0.3f, 0.6f);
     struct Case {
         const char* what;
         float flash;

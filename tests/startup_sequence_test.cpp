@@ -15,7 +15,7 @@ TEST(StartupSequence, LoadingBarGrowsInNineSteps)
 
 #include "app/main_window.h"
 #include "gfx/textures.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "render/overlay.h"
 
 namespace {

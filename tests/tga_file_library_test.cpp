@@ -3,7 +3,7 @@
 // folder, files from
 // two independent encoders (ImageMagick, netpbm), and a GL capture ImageMagick shows upright.
 #include "gfx/tga_file.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "tga_test_files.h"
 
 #include <gtest/gtest.h>

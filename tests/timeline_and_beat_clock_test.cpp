@@ -2,7 +2,7 @@
 #include "app/frame.h"
 #include "app/music.h"
 #include "app/offline_driver.h"
-#include "platform/os_services.h"
+#include "tests/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -73,21 +73,17 @@ TEST(Timeline, SceneStartTimesOpenTheirStates)
 }
 
 // The beat clock on a virtual counter: music started at clock 0.
-class BeatClock : public ::testing::Test {
+class BeatClock : public VirtualClock {
 protected:
     void SetUp() override
     {
-        useVirtualCounter(true);
-        setVirtualCounter(0);
-        initClockFrequency();
-        startClock();
+        VirtualClock::SetUp();
         resetMusicRowClock();
         timelineT = 0.0f;
     }
-    void TearDown() override { useVirtualCounter(false); }
     static int pollAtRow(double row)
     {
-        setVirtualCounter(static_cast<long long>(row / static_cast<double>(MUSIC_ROWS_PER_MS) * 1.0e6));
+        atMs(row / static_cast<double>(MUSIC_ROWS_PER_MS));
         return pollMusicRowClock();
     }
 };

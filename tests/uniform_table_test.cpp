@@ -1,6 +1,6 @@
 // The per-program uniform tables the screen passes set their uniforms through.
 #include "draw_test_support.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 
 #include "gfx/shaders.h"  // bindSampler
 #include "gfx/uniform_table.h"
