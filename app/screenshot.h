@@ -4,6 +4,8 @@
 // so the second shot is "screenshot_A.BMP".
 #pragma once
 
+#include "core/frame_values.h"  // screenshotRequested, defined there for the game's requests
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,6 @@ constexpr int SCREENSHOT_COUNTER_INDEX = 11;
 constexpr int FLIP_ROWS = 1;
 constexpr int FLIP_COLUMNS = 2;
 
-extern unsigned char screenshotRequested;
 extern int screenshotCounter;
 extern char screenshotName[SCREENSHOT_NAME_LENGTH + 1];
 

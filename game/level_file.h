@@ -34,6 +34,10 @@ bool levelReadable(const char* path);
 bool writePalette();
 bool readPalette();
 
+// Levels and palettes refused when read, and saves that failed, since the start: the game goes
+// on past them, and a tool's run ends with a status that says so.
+extern int levelFileFailures;
+
 // The editor changed the level tables / the palette slots.
 void noteLevelEdited();
 void notePaletteEdited();
