@@ -4,6 +4,7 @@
 
 #include "core/frame_values.h"
 #include "game/game_scene.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@ constexpr int FRAME_MS = 16;
 
 class GameFrame : public ::testing::Test {
 protected:
+    // The frame draws when a context is current (a GL case before made one): these cases step
+    // the world alone.
+    NoCurrentGlContext noContext;
+
     void SetUp() override
     {
         world::reset();
