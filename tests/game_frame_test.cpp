@@ -154,6 +154,7 @@ TEST_F(GameFrame, CrouchedUnderALowBoxThePlayerStaysCrouched)
 
 TEST(DeathBurst, KillOncePerLifeAndLivesStopAtZero)
 {
+    const NoCurrentGlContext noContext;  // the world alone, as in GameFrame
     world::reset();
     killPlayer();
     EXPECT_EQ(playerDead, 1);
@@ -171,6 +172,7 @@ TEST(DeathBurst, KillOncePerLifeAndLivesStopAtZero)
 
 TEST(DeathBurst, RunsItsTimeThenRespawnsAndStartsTheWipe)
 {
+    const NoCurrentGlContext noContext;  // the world alone, as in GameFrame
     world::reset();
     crtSrand(3);
     resetDeathBurst();
@@ -285,6 +287,7 @@ TEST_F(GameFrame, DrawnHeroStaysWithinAStepOfThePlayerAtAnyFrameRate)
 
 TEST(Restart, PutsTheGameBackToItsStart)
 {
+    const NoCurrentGlContext noContext;  // the world alone, as in GameFrame
     world::reset();
     world::putLift(2, 700, 300, 100, 20, 200, 0, 5);
     boxTable.x[2] = 850;
