@@ -20,13 +20,9 @@
 
 #include <cmath>
 
-float timelineT = 0.0f;
 int demoState = STATE_GAME;
 int prevDemoState = 0;
-float fpsAverage = 0.0f;
 unsigned char cameraRollEnabled = 0;
-int shadowDebugView = -1;
-unsigned char gameFirstFrame = 1;
 unsigned char timelineDrivesState = 1;
 
 static float fpsSum = 0.0f;

@@ -66,7 +66,8 @@ std::string trimmed(const std::string& text)
 
 }  // namespace
 
-int scancodeFromScriptName(const std::string& name)
+// The scancode of a name as the script writes it, or -1.
+static int scancodeFromScriptName(const std::string& name)
 {
     std::string key = upper(name);
     for (const NamedScancode& entry : SCRIPT_NAMES)

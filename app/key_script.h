@@ -16,8 +16,6 @@ struct KeyEvent {
 // Key arrays driven by a script have SDL's length.
 constexpr int KEY_SCRIPT_ARRAY_SIZE = 512;
 
-// The scancode of a name as the script writes it, or -1.
-int scancodeFromScriptName(const std::string& name);
 // Events in frame order (lines of one frame keep their order). False with a message naming the
 // line on the first malformed line; `events` is then untouched.
 bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-unsigned char screenshotRequested = 0;
 int screenshotCounter = SCREENSHOT_FIRST_COUNTER;
 char screenshotName[SCREENSHOT_NAME_LENGTH + 1] = {};
 

@@ -3,6 +3,8 @@
 // so the second shot is "screenshot_A.BMP".
 #pragma once
 
+#include "core/frame_values.h"  // screenshotRequested, defined there for the game's requests
+
 #include <cstdint>
 
 struct SDL_Surface;
@@ -15,7 +17,6 @@ constexpr int SCREENSHOT_COUNTER_INDEX = 11;
 constexpr int FLIP_ROWS = 1;
 constexpr int FLIP_COLUMNS = 2;
 
-extern unsigned char screenshotRequested;
 extern int screenshotCounter;
 extern char screenshotName[SCREENSHOT_NAME_LENGTH + 1];
 

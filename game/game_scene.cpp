@@ -5,6 +5,7 @@
 #include "game/boxes.h"
 #include "game/enemy_draw.h"
 #include "game/game_assets.h"    // the flyer layout
+#include "game/game_camera.h"    // heroFadeViewY
 #include "game/game_resources.h" // the models, textures and programs
 #include "game/game_state.h"  // substepFactor, gameHasGlContext, gameCameraX, VIEW_WIDTH, ...
 #include "game/hero.h"
@@ -344,7 +345,7 @@ void renderGameScene()
         float weight = 0.0f;
         heroBlend(true, frameB, weight);
         drawModelShadowedBlend(*heroModel, static_cast<int>(heroLitProgram), static_cast<int>(heroWalkPhase), frameB,
-                               HERO_GUN_FRAME, weight, muzzleFlashFade);
+                               HERO_GUN_FRAME, weight, muzzleFlashFade, heroFadeViewY());
     }
     glFrontFace(GL_CCW);
     glEnable(GL_CULL_FACE);

@@ -15,7 +15,8 @@ static constexpr float TILE_SCALE_Y = 2.9f;
 static constexpr float TILE_OFFSET_X = 34.0f;
 static constexpr float TILE_OFFSET_Y = 4.0f;
 
-void placeTile(int box)
+// Identity, then the box's lower-left corner in view units and the models' 270-degree tilt.
+static void placeTile(int box)
 {
     glLoadIdentity();
     glTranslatef((boxTable.x[box] + TILE_OFFSET_X - gameCameraX - 990.0f) / 1000.0f * 2048.0f * TILE_SCALE_X / 1980.0f,

@@ -3,8 +3,6 @@
 // model (-1, or anything outside 0..9) takes space in the level but draws nothing.
 #pragma once
 
-// Identity, then the box's lower-left corner in view units and the models' 270-degree tilt.
-void placeTile(int box);
 // Every level box (or every palette entry in palette mode) into the shadow map.
 void drawTilesShadowPass();
 // The level boxes near the view (or every palette entry) lit with the shadow map; their depth

@@ -15,12 +15,12 @@
 
 HomingMissile missiles = {};
 MissileSpark missileSparks = {};
-float missileSinTable[MISSILE_TABLE_SIZE] = {};
-float missileCosTable[MISSILE_TABLE_SIZE] = {};
+static float missileSinTable[MISSILE_TABLE_SIZE] = {};
+static float missileCosTable[MISSILE_TABLE_SIZE] = {};
 float headingDx = 0, headingDy = 0, heading = 0;
-float rotateInX = 0, rotateInY = 0, rotateInZ = 0;
-int rotateAngleA = 0, rotateAngleB = 0, rotateAngleC = 0;
-float rotateOutX = 0, rotateOutY = 0;
+static float rotateInX = 0, rotateInY = 0, rotateInZ = 0;
+static int rotateAngleA = 0, rotateAngleB = 0, rotateAngleC = 0;
+static float rotateOutX = 0, rotateOutY = 0;
 
 namespace {
 
@@ -163,7 +163,8 @@ void buildMissileSinCosTable()
     }
 }
 
-int nearestMissileTarget(float x, float y)
+// The nearest living walker or jumper to (x, y) among entries 1..enemyCount, or NO_TARGET.
+static int nearestMissileTarget(float x, float y)
 {
     int best = NO_TARGET;
     float bestDistance = BEST_DISTANCE_START;

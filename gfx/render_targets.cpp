@@ -54,7 +54,7 @@ uint32_t offsetXTexture = 0;
 
 uint32_t motionBlurFramebuffers[MOTION_BLUR_TARGET_COUNT] = {};
 uint32_t motionBlurTextures[MOTION_BLUR_TARGET_COUNT] = {};
-uint32_t motionBlurRenderbuffers[MOTION_BLUR_TARGET_COUNT] = {};
+static uint32_t motionBlurRenderbuffers[MOTION_BLUR_TARGET_COUNT] = {};
 uint32_t offscreenRectTexture = 0;
 uint32_t offscreenRectFramebuffer = 0;
 uint32_t offscreenMultisampleFramebuffer = 0;

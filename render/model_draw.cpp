@@ -122,7 +122,8 @@ uint32_t modelProgramOr(int program, uint32_t fallback)
     return program < 0 ? fallback : static_cast<uint32_t>(program);
 }
 
-uint32_t modelProgramOrCurrent(int program)
+// `program`, or the current program for a negative one.
+static uint32_t modelProgramOrCurrent(int program)
 {
     // A negative id is no program: GL would reject it and keep the current one, so keep it
     // without raising the error.
@@ -253,7 +254,8 @@ void uploadDepthUniform(const ModelProgramUniforms& u)
     uploadModelUniform(u, &ModelProgramUniforms::depthMVP, MODEL_UNIFORM_MAT4, depthMVP);
 }
 
-void uploadShadowedUniforms(const ModelProgramUniforms& u)
+// "depthBiasMVP", "bias", "Light"
+static void uploadShadowedUniforms(const ModelProgramUniforms& u)
 {
     uploadModelUniform(u, &ModelProgramUniforms::depthBiasMVP, MODEL_UNIFORM_MAT4, depthBiasMVP);
     uploadModelUniform(u, &ModelProgramUniforms::bias, MODEL_UNIFORM_FLOAT, &shadowBias);

@@ -75,8 +75,6 @@ void poseModelBones(Model& model, int frame);
 void submitModelVertices(Model& model, bool skinned);
 // `program`, or `fallback` for a negative one.
 uint32_t modelProgramOr(int program, uint32_t fallback);
-// `program`, or the current program for a negative one.
-uint32_t modelProgramOrCurrent(int program);
 
 // Which sampler reads texture unit 3.
 enum ModelUnit3Sampler { MODEL_UNIT3_SPECULAR, MODEL_UNIT3_SHADOW, MODEL_UNIT3_ENVIRONMENT };
@@ -117,7 +115,6 @@ void uploadModelUniform(const ModelProgramUniforms& u, int ModelProgramUniforms:
                         const float* values);
 void uploadCurrentColour(const ModelProgramUniforms& u);     // the current GL colour, "glColor"
 void uploadDepthUniform(const ModelProgramUniforms& u);      // "depthMVP"
-void uploadShadowedUniforms(const ModelProgramUniforms& u);  // "depthBiasMVP", "bias", "Light"
 void uploadFogUniforms(const ModelProgramUniforms& u);       // "fogzfactor", "glColor"
 // glDrawArrays of every triangle whose vertices all arrays in use hold.
 void drawModelTriangles(const Model& model, bool skinned);

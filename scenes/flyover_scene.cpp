@@ -120,7 +120,8 @@ float flyoverEase(float t)
     return 0.45f * u * u * t + 2.55f * u * t * t + t * t * t;
 }
 
-void bezierPoint(const float points[BEZIER_CONTROL_POINTS][3], float e, float out[3])
+// The cubic Bezier of four control points at parameter e.
+static void bezierPoint(const float points[BEZIER_CONTROL_POINTS][3], float e, float out[3])
 {
     const float u = 1.0f - e;
     for (int k = 0; k < 3; ++k)
@@ -159,12 +160,14 @@ static float centreHeightBetween(int row, float offset)
     return ((20.0f - offset) * h0 + offset * h1) / 20.0f;
 }
 
-float flyoverShipHeight(int row, float offset)
+// World height of the ship, and of the ground under it (where the dust rises), at a scroll
+// position: both follow the centre column between rows row + 128 and row + 129.
+static float flyoverShipHeight(int row, float offset)
 {
     return centreHeightBetween(row, offset) * 0.5f + tailHeightBase - 10.0f;
 }
 
-float flyoverGroundHeight(int row, float offset)
+static float flyoverGroundHeight(int row, float offset)
 {
     return centreHeightBetween(row, offset) - 50.0f;
 }

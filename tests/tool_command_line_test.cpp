@@ -67,8 +67,10 @@ TEST(ToolCommandLine, HelpAndFaultsBeforeTheStartUp)
         {"demo-capture --game --keys walk.keys --out shots --at 3", 2, "demo-capture: --at is not an option of --game",
          ""},
         {"demo-capture --out /proc/no/shots --at 3", 1, "demo-capture: cannot create /proc/no/shots", ""},
+        {"demo-bench --csv data", 1, "demo-bench: cannot write ", ""},
         {"demo extra", 2, "demo: takes no options (got 'extra')", ""},
-        {"demo --help", 2, "demo: takes no options (got '--help')", ""},
+        {"demo --help", 0, "", "usage: demo"},
+        {"demo --help extra", 2, "demo: takes no options (got '--help')", ""},
         {"demo-game extra", 2, "demo-game: unexpected argument extra", ""},
         {"demo-game --fullscreen", 2, "demo-game: unknown option --fullscreen", ""},
         {"model-info", 2, "model-info: FILE is required", ""},
@@ -120,6 +122,7 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
         std::vector<std::string> lineStarts;  // each line starts with one of these
         int lines;                            // how many; -1: any number
         std::string held = "";                // a line holding this is among them
+        std::string loaderLine = "a1 b b1 b2 b3 b4 b5 c ";  // on stderr
     } cases[] = {
         {"demo-capture --game --keys '" + keys + "' --out '" + out + "' --frames 4 --hash-every 1", {"hash "}, 4},
         {"demo-capture --game --keys '" + keys + "' --out '" + out + "' --frames 4", {"played 4 frames of "}, 1},
@@ -127,6 +130,7 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
         {"demo-bench --game-scenarios --frames 3", {"scenario "}, 6},
         // The pass times are result lines too, even while the frames' own chatter goes to stderr.
         {"demo-bench --game-scenarios --frames 3 --passes", {"scenario "}, -1, " pass scene frames 3 gpu_median_ms "},
+        {"model-draw-bench --frames 2 --draws 2 --triangles 100", {"model ", "mode "}, 6, "", "shader init... "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -152,7 +156,7 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
         EXPECT_TRUE(held) << c.held << " in\n" << run.output;
         std::stringstream err;
         err << std::ifstream(errPath).rdbuf();
-        EXPECT_NE(err.str().find("a1 b b1 b2 b3 b4 b5 c "), std::string::npos) << "the start-up's lines go to stderr";
+        EXPECT_NE(err.str().find(c.loaderLine), std::string::npos) << "the start-up's lines go to stderr";
     }
     std::filesystem::remove_all(dir);
 }

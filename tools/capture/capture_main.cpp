@@ -67,10 +67,8 @@ int runTimelineCapture(TimelineOptions options)
             if (!options.fromStart || nextMs == 0.0)
                 seekMusicTimeMs(beginMs, timed.stepMs);
             for (double ms = beginMs; ms < targetMs; ms += timed.stepMs) {
-                if (offlineQuitRequested()) {
-                    std::fprintf(stderr, "demo-capture: quit requested, stopping\n");
-                    return exitStatus(ExitCode::TOOL_INTERRUPTED);
-                }
+                if (int status = toolQuitStatus("demo-capture"))
+                    return status;
                 progress.update(++framesDriven, ms / 1000.0);
                 driveFrameAt(ms, timed.stepMs);
             }

@@ -24,7 +24,7 @@
 #include "core/program_exit.h"
 #include "core/sound.h"
 #include "game/game_hash.h"
-#include "game/level_file.h"  // useLevelFolder
+#include "game/level_file.h"  // useLevelFolder, levelFileFailures
 #include "tools/capture/capture_common.h"
 #include "tools/capture/frame_grab.h"
 
@@ -67,7 +67,7 @@ int runGameCapture(const GameCaptureOptions& options)
     std::string error;
     if (!readKeyScript(options.keysPath, events, error)) {
         std::fprintf(stderr, "demo-capture: %s\n", error.c_str());
-        return exitStatus(ExitCode::TOOL_FAILED);
+        return exitStatus(ExitCode::TOOL_USAGE);
     }
     // The editor's saves of a scripted run land below --out, never in the working directory.
     if (!useLevelFolder(options.outDir))
@@ -85,10 +85,8 @@ int runGameCapture(const GameCaptureOptions& options)
     ProgressLine progress("demo-capture", options.frames, "game");
     for (int frame = 1; frame <= options.frames; ++frame) {
         progress.update(frame, frame * GAME_FRAME_MS / 1000.0);
-        if (offlineQuitRequested()) {
-            std::fprintf(stderr, "demo-capture: quit requested, stopping\n");
-            return exitStatus(ExitCode::TOOL_INTERRUPTED);
-        }
+        if (int status = toolQuitStatus("demo-capture"))
+            return status;
         if (options.realTime)
             std::this_thread::sleep_until(firstFrameTime + std::chrono::microseconds(1000000LL * (frame - 1) / 60));
         applyKeyEvents(events, frame, keys);
@@ -123,5 +121,14 @@ int runGameCapture(const GameCaptureOptions& options)
     setKeySource(nullptr, 0);
     soundObserver = nullptr;
     closeMainWindow();
-    return toolRunStatus("demo-capture");
+    if (int status = toolRunStatus("demo-capture"))
+        return status;
+    // The game goes on past a level it could not read or the editor could not save (each said
+    // in its own line); the run's status says it.
+    if (levelFileFailures > 0) {
+        std::fprintf(stderr, "demo-capture: %d level file%s not read or not saved during the run\n",
+                     levelFileFailures, levelFileFailures == 1 ? "" : "s");
+        return exitStatus(ExitCode::TOOL_FAILED);
+    }
+    return 0;
 }
