@@ -94,8 +94,10 @@ TEST(ToolCommandLine, HelpAndFaultsBeforeTheStartUp)
         std::stringstream err;
         err << std::ifstream(errPath).rdbuf();
         EXPECT_EQ(run.exitStatus, c.status);
-        // Every fault is found before the start-up, which takes seconds.
-        EXPECT_LT(run.seconds, 3.0);
+        // Every fault is found before the start-up, whose window step prints "a1 b " (to stderr
+        // in the tools, to stdout in the demo).
+        EXPECT_EQ(err.str().find("a1 b "), std::string::npos) << err.str();
+        EXPECT_EQ(run.output.find("a1 b "), std::string::npos) << run.output;
         if (*c.stderrFirstLine) {
             EXPECT_EQ(firstLine(err.str()).rfind(c.stderrFirstLine, 0), 0u) << err.str();
             EXPECT_EQ(run.output, "");
@@ -167,9 +169,10 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
 TEST(ToolCommandLine, DemoStartedInTheSourceTreePlaysFromTheRunDirectory)
 {
     const std::string errPath = scratchPath("demo-anywhere.err").string();
-    // SIGTERM arrives as a quit event: the demo ends normally once started.
-    ProgramRun run = runProgram("cd '" SOURCE_DIR "' && GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy timeout --preserve-status "
-                                "-s TERM 10 " BINARY_DIR "/demo </dev/null 2>'" + errPath + "'");
+    // SIGTERM, sent once the start-up has printed its last line, arrives as a quit event: the
+    // demo ends normally. The ceiling is far beyond a start-up on a loaded machine.
+    ProgramRun run = runProgramUntilOutput("cd '" SOURCE_DIR "' && exec env GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy " BINARY_DIR
+                                           "/demo </dev/null 2>'" + errPath + "'", "a3\n", 300.0);
     std::stringstream err;
     err << std::ifstream(errPath).rdbuf();
     EXPECT_EQ(run.exitStatus, 0) << err.str();
