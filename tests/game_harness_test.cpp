@@ -6,6 +6,7 @@
 #include "core/sound.h"
 #include "platform/os_services.h"
 #include "render/lights.h"
+#include "tests/gl_test_context.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -184,9 +185,10 @@ TEST(SoundObserver, HearsEveryPlayRequestEvenWithoutAChunk)
     EXPECT_EQ(heardSounds, (std::vector<int>{0, 1, 2, 3, 4, 5, 4}));
 }
 
-// No GL context in this process: the table work alone.
+// No GL context current: the table work alone.
 TEST(LightsWithoutContext, UploadKeepsTheTableAndFadesFlashLights)
 {
+    const NoCurrentGlContext noContext;
     ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     useVirtualCounter(true);
     setVirtualCounter(0);
