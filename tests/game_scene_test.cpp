@@ -57,13 +57,18 @@ class GameScene : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!glTestContext().ready || restartCount > 0)
+        static bool prepared = false;
+        if (!glTestContext().ready || prepared)
             return;
+        prepared = true;
         initClockFrequency();
         startClock();
         createScreenTargets();
         initShadowPrograms();
         loadOverlayTextures();
+        // The world cases count a restart without loading anything: the first restart here is
+        // the one that loads the assets.
+        restartCount = 0;
         restartGame();
     }
     void SetUp() override

@@ -304,6 +304,8 @@ TEST(ObjRead, LineEndingsDoNotChangeTheRecords)
         {"LF", obj + "\n", mtl + "\n"},
         {"CRLF", withCrlf(obj + "\n"), withCrlf(mtl + "\n")},
         {"no final line end", obj, mtl},
+        // The mark is not glued to the first statement (the library's name, the first material).
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + obj.substr(obj.find("mtllib")) + "\n", "\xEF\xBB\xBF" + mtl + "\n"},
         {"CR alone", [&] {
              std::string text = obj + "\n";
              std::replace(text.begin(), text.end(), '\n', '\r');

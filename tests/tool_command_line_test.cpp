@@ -131,7 +131,7 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
         // F1 into the editor loads a level in the middle of the run.
         {"demo-bench --game-scenarios --frames 3", {"scenario "}, 6},
         // The pass times are result lines too, even while the frames' own chatter goes to stderr.
-        {"demo-bench --game-scenarios --frames 3 --passes", {"scenario "}, -1, " pass scene frames 3 gpu_median_ms "},
+        {"demo-bench --game-scenarios --frames 3 --passes", {"scenario "}, -1, " pass scene frames 3 gpu_p50_ms "},
         {"model-draw-bench --frames 2 --draws 2 --triangles 100", {"model ", "mode "}, 6, "", "shader init... "},
     };
     for (const auto& c : cases) {
