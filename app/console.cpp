@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-unsigned char consoleVisible = 0;
 char consoleGrid[CONSOLE_ROWS][CONSOLE_COLUMNS] = {};
 char consoleLine[CONSOLE_LINE_LIMIT + 2] = {};
 int consoleLineLength = 0;

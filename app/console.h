@@ -5,6 +5,8 @@
 // lies just above the frame and rows 1 to 66 show.
 #pragma once
 
+#include "core/frame_values.h"  // consoleVisible, defined there for the game's reads
+
 constexpr int CONSOLE_ROWS = 67;
 constexpr int CONSOLE_COLUMNS = 120;
 // The pending line commits itself once it holds more than this many characters.
@@ -14,7 +16,6 @@ constexpr int CONSOLE_CELL_PIXELS = 16;
 constexpr int CONSOLE_FIRST_GLYPH = 32;
 constexpr int CONSOLE_GLYPH_COUNT = 96;
 
-extern unsigned char consoleVisible;
 extern char consoleGrid[CONSOLE_ROWS][CONSOLE_COLUMNS];
 extern char consoleLine[CONSOLE_LINE_LIMIT + 2];
 extern int consoleLineLength;

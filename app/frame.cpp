@@ -18,22 +18,17 @@
 #include "render/screen_passes.h"
 #include "scenes/scenes.h"
 
+#include <SDL_scancode.h>
 #include <cmath>
 
-float timelineT = 0.0f;
 int demoState = STATE_GAME;
 int prevDemoState = 0;
-float fpsAverage = 0.0f;
 unsigned char cameraRollEnabled = 0;
-int shadowDebugView = -1;
-unsigned char gameFirstFrame = 1;
 unsigned char timelineDrivesState = 1;
 
 static float fpsSum = 0.0f;
 static int fpsSamples = 0;
 
-static constexpr int SCANCODE_RETURN = 40;
-static constexpr int SCANCODE_SPACE = 44;
 static constexpr int FPS_SAMPLES = 10;
 
 // The scenes in timeline order, each with the position it ends at. Every scene but the flyover
@@ -227,9 +222,9 @@ int renderFrame()
     timelineT = static_cast<float>(static_cast<double>(musicTime) - TIMELINE_OFFSET);
     float t = timelineT;
 
-    if (keyboardState.pressed[SCANCODE_RETURN])
+    if (keyboardState.pressed[SDL_SCANCODE_RETURN])
         restartFlyoverFirstFrame();
-    if (keyboardState.pressed[SCANCODE_SPACE])
+    if (keyboardState.pressed[SDL_SCANCODE_SPACE])
         debugLog("switch at %f\n", static_cast<double>(timelineT));
 
     if (timelineDrivesState) {

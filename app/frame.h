@@ -23,12 +23,9 @@ constexpr float TIMELINE_END = 49.5f;
 // musicTime runs this far ahead of the timeline.
 constexpr double TIMELINE_OFFSET = 0.45;
 
-extern float timelineT;
 extern int demoState;
 extern int prevDemoState;
-extern float fpsAverage;
-extern int shadowDebugView;
-extern unsigned char gameFirstFrame;
+extern unsigned char cameraRollEnabled;  // the frame routine rolls mainCamera's up vector
 // 1 (the demo): the timeline assigns demoState every frame and ends the program after its last
 // scene. 0 (the game's way in): both are skipped, so demoState keeps its value; at its initial
 // -1 the frame routine runs the game.

@@ -22,7 +22,7 @@ extern uint32_t envProgram;       // "env.vert" + "env.frag"
 extern uint32_t envLightTexture;  // "angerlight.tga": the models' rim-light ramp
 extern uint32_t envCubeTexture;   // "cube.tga": the studio the models mirror
 // The two chrome models ("discoball.3dm", "zu5metal.3dm") and the rings round them
-// ("ring2.3dm", "ring4.3dm"); empty slots are skipped.
+// ("ring3.3dm", "ring4.3dm"); empty slots are skipped.
 extern Model* legacyModels[LEGACY_MODEL_COUNT];
 extern Model* legacyRingModels[LEGACY_MODEL_COUNT];
 

@@ -30,7 +30,8 @@ bool startDemoOffline()
     return true;
 }
 
-void setMusicTimeMs(double musicMs)
+// Moves the virtual clock to the music time without drawing.
+static void setMusicTimeMs(double musicMs)
 {
     double clockMs = static_cast<double>(musicStartMs) + musicMs;
     setVirtualCounter(clockState.clockStart + static_cast<long long>(std::llround(clockMs * TICKS_PER_MS)));

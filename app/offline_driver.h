@@ -6,8 +6,6 @@
 // Switches to the virtual counter (and SDL's dummy audio driver unless another is set), opens
 // the window and runs the start-up; false when either fails.
 bool startDemoOffline();
-// Moves the virtual clock to the music time without drawing.
-void setMusicTimeMs(double musicMs);
 // Prepares the beat clock as if frames of `stepMs` had run up to `musicMs`.
 void seekMusicTimeMs(double musicMs, double stepMs);
 // One frame routine at the music time, with frameDt of one step.

@@ -1,10 +1,11 @@
 // The timeline's per-frame values and the switches of the frame routine, the console and the
-// screenshot writer that the scenes and the game read and write, declared below both so
-// neither includes a layer above its own.
+// screenshot writer that the scenes and the game read and write. They are defined here, below
+// both, so that neither includes nor links a layer above its own; the frame routine, the
+// console and the screenshot writer in app/ own what they mean.
 //
 // sceneStartMs is in clockNowMs milliseconds, frameDt in 60 Hz frames (elapsed milliseconds x
 // 0.06), beatFlags the beat bits of the music-row clock for this frame, timelineT in 32-row
-// units. The first three are defined here, the others with their owners in app/.
+// units.
 #pragma once
 
 extern int sceneStartMs;
@@ -20,8 +21,8 @@ inline float framesOfMs(float ms)
     return FRAMES_PER_MS * ms;
 }
 extern float timelineT;
+extern float fpsAverage;               // the game's frame rate, averaged by the frame routine
 extern int shadowDebugView;            // 0 or more shows the shadow-map view
-extern unsigned char cameraRollEnabled; // the frame routine rolls mainCamera's up vector
 extern unsigned char gameFirstFrame;   // the frame routine's first-game-frame set-up is due
-extern unsigned char screenshotRequested;
+extern unsigned char screenshotRequested; // app/screenshot.h takes the shot and clears it
 extern unsigned char consoleVisible;   // the text console overlay is shown (app/console.h)

@@ -101,7 +101,7 @@ GLuint compileShader(GLenum type, const std::string& source)
 void buildSpriteProgram()
 {
     spriteProgramState = -1;
-    char* text = readShaderSource("expl.frag");
+    char* text = readShaderSource("expl.frag").text;
     if (!text)
         return;
     std::string fragment(text);
@@ -521,7 +521,7 @@ void setDrawColor(float r, float g, float b, float a)
         glColor4f(r, g, b, a);
 }
 
-bool dotOnScreen(int x, int y)
+static bool dotOnScreen(int x, int y)
 {
     return x > -DOT_SIZE && x < SCREEN_WIDTH && y > -DOT_SIZE && y < SCREEN_HEIGHT;
 }

@@ -29,7 +29,6 @@ enum class Blend2D : uint8_t {
     Additive,  // source alpha, one
 };
 
-
 extern bool batching2D;
 // True when a GL context is current (the 2D layer and the game's passes draw only then).
 bool hasGlContext2D();
@@ -47,7 +46,6 @@ void setDrawColor(float r, float g, float b, float a);
 // A 2 x 2 white dot with its lower-left corner at (trunc x, trunc y); a dot wholly off the
 // screen is skipped.
 void drawDot(float x, float y);
-bool dotOnScreen(int x, int y);
 // Dots along the line, one per whole unit of the longer axis, the end point excluded.
 void drawDottedLine(float x0, float y0, float x1, float y1);
 // A textured quad from (x0, y0) to (x1, y1) turned by `angle` degrees about (x0, y0), added

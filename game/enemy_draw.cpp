@@ -4,9 +4,9 @@
 #include "core/data_files.h"     // debugLog
 #include "core/frame_values.h"   // sceneStartMs
 #include "game/enemies.h"
-#include "game/game_camera.h"    // isEnemyNearView
+#include "game/game_camera.h"    // isEnemyNearView, heroFadeViewY
 #include "game/game_resources.h" // enemyModels, orbModels, tileDepthProgram, tileLitProgram
-#include "game/game_state.h"  // spinAngle, walkFrame, gameHasGlContext, muzzleFlashFade
+#include "game/game_state.h"  // spinAngle, walkFrame, gameHasGlContext, muzzleFlashFade, substepFactor
 #include "game/orb_glow.h"
 #include "platform/crt_random.h"
 #include "platform/gl_api.h"
@@ -55,7 +55,8 @@ static bool isWalkerOrJumper(int i)
     return enemyTable.type[i] == ENEMY_WALKER || enemyTable.type[i] == ENEMY_JUMPER;
 }
 
-int pickOrbModel(int index)
+// The orb model (1..6) an orb is drawn with: the generator reseeded with the enemy's index.
+static int pickOrbModel(int index)
 {
     crtSrand(static_cast<unsigned>(index));
     return crtRand() % ORB_MODEL_COUNT + 1;
@@ -125,7 +126,7 @@ void drawEnemiesLitPass()
             if (isWalkerOrJumper(i)) {
                 if (enemyModels[0])
                     drawModelShadowedBlend(*enemyModels[0], program, static_cast<int>(enemyFrame[i]),
-                                           WALKER_SECOND_FRAME, -1, 0.0f, muzzleFlashFade);
+                                           WALKER_SECOND_FRAME, -1, 0.0f, muzzleFlashFade, heroFadeViewY());
             } else if (enemyTable.type[i] == ENEMY_FLYER && enemyModels[1]) {
                 drawModelShadowed(*enemyModels[1], program, FLYER_FRAME);
             }
@@ -136,13 +137,13 @@ void drawEnemiesLitPass()
         if (!gl || !orb) {
             // A collected orb fades out: its health is the fade clock.
             if (enemyTable.health[i] >= ORB_COLLECTED_HEALTH)
-                advanceFadeTimer(enemyTable.health[i]);
+                advanceFadeTimer(enemyTable.health[i], substepFactor);
             continue;
         }
         glLoadIdentity();
         placeOrb(i);
         if (enemyTable.health[i] >= ORB_COLLECTED_HEALTH)
-            drawStaticModelFading(*orb, program, enemyTable.health[i]);
+            drawStaticModelFading(*orb, program, enemyTable.health[i], substepFactor);
         else
             drawModelShadowed(*orb, program, -1);
         drawOrbGlow(i, m);

@@ -6,5 +6,3 @@
 
 void drawEnemiesShadowPass();
 void drawEnemiesLitPass();
-// The orb model (1..6) an orb is drawn with: the generator reseeded with the enemy's index.
-int pickOrbModel(int index);

@@ -55,6 +55,11 @@ float worldToViewY(float worldY)
     return (worldY + heroYOffset - gameCameraY - 540.0f) / 1000.0f * 2048.0f * VIEW_SCALE_Y / 1080.0f;
 }
 
+float heroFadeViewY()
+{
+    return worldToViewY(playerY) + heroViewYOffset;
+}
+
 static bool nearView(float x, float y, float w, float h)
 {
     const float left = gameCameraX - VIEW_MARGIN;

@@ -13,6 +13,8 @@ constexpr float VIEW_MARGIN = 300.0f;
 void updateGameCamera();
 // A level y in the hero's view units.
 float worldToViewY(float worldY);
+// The lit blend draws' fade height: worldToViewY(playerY) + heroViewYOffset.
+float heroFadeViewY();
 
 // Enemy i / box i strictly overlaps the view grown by VIEW_MARGIN.
 bool isEnemyNearView(int i);

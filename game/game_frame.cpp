@@ -82,7 +82,8 @@ void stepGameWorld()
     playerAirborne = 1;
 }
 
-void runViewRestartWipeStep()
+// One step of the view-restart wipe (the old view blends to the start view).
+static void runViewRestartWipeStep()
 {
     debugLog("viewrestarting\n");
     const bool gl = gameHasGlContext();

@@ -21,5 +21,3 @@ extern void (*worldStepObserver)(bool finished);
 // camera (what gameFrame does before it renders).
 void stepGameWorld();
 
-// One step of the view-restart wipe (the old view blends to the start view).
-void runViewRestartWipeStep();

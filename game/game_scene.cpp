@@ -5,6 +5,7 @@
 #include "game/boxes.h"
 #include "game/enemy_draw.h"
 #include "game/game_assets.h"    // the flyer layout
+#include "game/game_camera.h"    // heroFadeViewY
 #include "game/game_resources.h" // the models, textures and programs
 #include "game/game_state.h"  // substepFactor, gameHasGlContext, gameCameraX, VIEW_WIDTH, ...
 #include "game/hero.h"
@@ -185,10 +186,11 @@ void drawBackgroundLitPass()
     } else {
         // The props and flyers overlap back to front: their depth first, then each pixel lit once.
         // Their colours have alpha 1.
-        const bool prepass = depthPrepassKeepsPicture(backgroundModelsOpaque);
-        // The scene pass draws the tiles over all of this, in the colour (white) and the blending
-        // this pass leaves, which the shadow pass between keeps: nothing under them needs light.
-        const bool tilesCover = depthPrepassKeepsPicture(tileModelsOpaque);
+        applyLitDrawState(GAME_LIT_DRAWS);
+        const bool prepass = depthPrepassKeepsPicture(GAME_LIT_DRAWS, backgroundModelsOpaque);
+        // The scene pass draws the tiles over all of this, white and in the same state: nothing
+        // under them needs light.
+        const bool tilesCover = depthPrepassKeepsPicture(GAME_LIT_DRAWS, tileModelsOpaque);
         if (tilesCover) {
             beginCoverMark();
             drawTilesLitPassDepth();
@@ -344,7 +346,7 @@ void renderGameScene()
         float weight = 0.0f;
         heroBlend(true, frameB, weight);
         drawModelShadowedBlend(*heroModel, static_cast<int>(heroLitProgram), static_cast<int>(heroWalkPhase), frameB,
-                               HERO_GUN_FRAME, weight, muzzleFlashFade);
+                               HERO_GUN_FRAME, weight, muzzleFlashFade, heroFadeViewY());
     }
     glFrontFace(GL_CCW);
     glEnable(GL_CULL_FACE);

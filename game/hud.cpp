@@ -3,6 +3,7 @@
 // (975, 38), score at (140, 38), orbs at (140, 12), the frame rate at (0, 1048).
 #include "game/hud.h"
 
+#include "core/frame_values.h"  // fpsAverage
 #include "core/screen_frame.h"  // SCREEN_WIDTH: the bar spans the frame
 #include "game/draw_2d.h"
 #include "game/game_state.h"  // orbsLeft, playerWeapon, playerAmmo, playerHealth, playerLives, ...
@@ -107,10 +108,7 @@ HudLayout layoutHud(const HudValues& values)
     return layout;
 }
 
-// The frame routine's average frame rate (it measures each game frame).
-extern float fpsAverage;
-
-HudValues currentHudValues()
+static HudValues currentHudValues()
 {
     return HudValues{playerWeapon, playerAmmo[0], playerAmmo[1], playerHealth, playerLives, playerScore, orbsLeft,
         fpsAverage};

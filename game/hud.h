@@ -49,6 +49,5 @@ int hudGlyph(char c);
 // The texts and places of every number, in drawing order. Values that do not fit a field are
 // cut at the text's capacity; a non-finite health or frame rate shows as blanks.
 HudLayout layoutHud(const HudValues& values);
-HudValues currentHudValues();
 void drawHudDigits(const char* text, float x, float y);
 void drawHud();

@@ -153,7 +153,7 @@ LevelImage captureLevel()
     return level;
 }
 
-void commitLevel(const LevelImage& level)
+static void commitLevel(const LevelImage& level)
 {
     boxCount = static_cast<int>(std::min(level.boxes.size(), static_cast<size_t>(LEVEL_MAX_BOXES)));
     for (int i = 1; i <= boxCount; ++i)
@@ -172,7 +172,7 @@ PaletteImage capturePalette()
     return palette;
 }
 
-void commitPalette(const PaletteImage& palette)
+static void commitPalette(const PaletteImage& palette)
 {
     const size_t records = std::min(palette.entries.size(), static_cast<size_t>(MAX_PALETTE_COUNT) + 1);
     if (records == 0)
@@ -181,6 +181,8 @@ void commitPalette(const PaletteImage& palette)
     for (size_t k = 0; k < records; ++k)
         storeBoxRecord(PALETTE_FIRST_SLOT + static_cast<int>(k), palette.entries[k]);
 }
+
+int levelFileFailures = 0;
 
 namespace {
 
@@ -216,6 +218,7 @@ std::string fileKey(const char* path)
 
 void noteRefused(const char* path, unsigned edits)
 {
+    ++levelFileFailures;
     refusedFiles.emplace(fileKey(path), edits);   // the first refusal counts
 }
 
@@ -248,6 +251,7 @@ bool mayWriteOver(const char* path, unsigned edits)
     if (error && std::filesystem::exists(std::filesystem::symlink_status(path))) {
         std::fprintf(stderr, "%s was refused when read and could not be kept as %s (%s): not saved\n", path,
                      kept.c_str(), error.message().c_str());
+        ++levelFileFailures;
         return false;
     }
     if (!error)
@@ -332,13 +336,17 @@ bool saveFile(const char* path, const char* name, const std::vector<uint8_t>& by
     KeepResult keep = KeepResult::NOTHING_TO_KEEP;
     if (std::strcmp(name, TEMP_LEVEL_FILE_NAME) != 0) {
         keep = keepPrevious(path, bytes, kept, why);
-        if (keep == KeepResult::FAILED)
+        if (keep == KeepResult::FAILED) {
+            ++levelFileFailures;
             return false;
+        }
         if (keep == KeepResult::UNCHANGED)
             return true;
     }
-    if (!writeWhole(path, bytes, why))
+    if (!writeWhole(path, bytes, why)) {
+        ++levelFileFailures;
         return false;
+    }
     if (keep == KeepResult::KEPT)
         std::fprintf(stderr, "%s saved; the previous one is kept as %s\n", path, kept.c_str());
     return true;

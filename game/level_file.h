@@ -26,9 +26,7 @@ void storeEnemyRecord(int i, const EnemyRecord& record);
 
 // Tables <-> images (level entries 1..boxCount and 1..enemyCount; palette slots).
 LevelImage captureLevel();
-void commitLevel(const LevelImage& level);
 PaletteImage capturePalette();
-void commitPalette(const PaletteImage& palette);
 
 // Return whether the file was written / read and taken over. A file a reader refused is not
 // written over until the user edits what it holds (the editor calls the two notes below); the
@@ -42,6 +40,10 @@ bool readLevel(const char* path);
 bool levelReadable(const char* path);
 bool writePalette();
 bool readPalette();
+
+// Levels and palettes refused when read, and saves that failed, since the start: the game goes
+// on past them, and a tool's run ends with a status that says so.
+extern int levelFileFailures;
 
 // The editor changed the level tables / the palette slots.
 void noteLevelEdited();

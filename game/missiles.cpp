@@ -15,17 +15,15 @@
 
 HomingMissile missiles = {};
 MissileSpark missileSparks = {};
-float missileSinTable[MISSILE_TABLE_SIZE] = {};
-float missileCosTable[MISSILE_TABLE_SIZE] = {};
+static float missileSinTable[MISSILE_TABLE_SIZE] = {};
+static float missileCosTable[MISSILE_TABLE_SIZE] = {};
 float headingDx = 0, headingDy = 0, heading = 0;
-float rotateInX = 0, rotateInY = 0, rotateInZ = 0;
-int rotateAngleA = 0, rotateAngleB = 0, rotateAngleC = 0;
-float rotateOutX = 0, rotateOutY = 0;
+static float rotateInX = 0, rotateInY = 0, rotateInZ = 0;
+static int rotateAngleA = 0, rotateAngleB = 0, rotateAngleC = 0;
+static float rotateOutX = 0, rotateOutY = 0;
 
 namespace {
 
-constexpr int SOUND_EXPLOSION = 1;
-constexpr int SOUND_LAUNCH = 2;
 constexpr float BEST_DISTANCE_START = 999999.0f;
 constexpr float STEER_DEAD_ZONE = 10.0f;
 constexpr float STEER_DECAY = 1.1f;
@@ -163,7 +161,8 @@ void buildMissileSinCosTable()
     }
 }
 
-int nearestMissileTarget(float x, float y)
+// The nearest living walker or jumper to (x, y) among entries 1..enemyCount, or NO_TARGET.
+static int nearestMissileTarget(float x, float y)
 {
     int best = NO_TARGET;
     float bestDistance = BEST_DISTANCE_START;
@@ -192,7 +191,7 @@ bool fireHomingMissile()
     }
     if (m < 0)
         return false;
-    playSound(SOUND_LAUNCH);
+    playSound(SOUND_LAUNCH_HOMING);
     missiles.active[m] = 1;
     if (playerFacing == FACING_LEFT) {
         missiles.x[m] = playerX - 20.0f;

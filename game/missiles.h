@@ -54,20 +54,12 @@ struct MissileSpark {
 
 extern HomingMissile missiles;
 extern MissileSpark missileSparks;
-extern float missileSinTable[MISSILE_TABLE_SIZE];
-extern float missileCosTable[MISSILE_TABLE_SIZE];
 // Working values of missileHeading and rotateVector.
 extern float headingDx, headingDy, heading;
-extern float rotateInX, rotateInY, rotateInZ;
-extern int rotateAngleA, rotateAngleB, rotateAngleC;
-extern float rotateOutX, rotateOutY;
-
 
 void buildMissileSinCosTable();
 // Fires one missile; false (and nothing happens) when every slot is flying.
 bool fireHomingMissile();
-// The nearest living walker or jumper to (x, y) among entries 1..enemyCount, or NO_TARGET.
-int nearestMissileTarget(float x, float y);
 void updateHomingMissiles();
 // Ends every missile without a burst and clears the line sparks (a restart starts with none).
 void clearHomingMissiles();

@@ -11,7 +11,8 @@
 
 float enemyFrame[ENEMY_CAPACITY];
 float enemyGlowPhase[ENEMY_CAPACITY];
-float orbVector[3];
+// The shared vector of rotateOrbVector, rotated in place.
+static float orbVector[3];
 
 // Single-precision values one step below 800 and 450: the pull toward screen (800, 450).
 static constexpr float PULL_DIVISOR_X = 799.99994f;

@@ -10,9 +10,6 @@
 extern float enemyFrame[ENEMY_CAPACITY];
 extern float enemyGlowPhase[ENEMY_CAPACITY];
 
-// The shared vector of rotateOrbVector, rotated in place.
-extern float orbVector[3];
-
 // The view position of enemy i's lower-left corner (z is the hero's plane, 0.15).
 void enemyViewPosition(int i, float& tx, float& ty);
 // Rotates orbVector about x, then y, then z by angle indices into the orb angle tables.

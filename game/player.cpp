@@ -224,7 +224,7 @@ static void followCurve(float y0)
 
 static void respawn()
 {
-    playSound(0);
+    playSound(SOUND_APPEAR);
     playerX = PLAYER_START_X;
     prevPlayerY = PLAYER_START_Y;
     playerCrouched = 0;
@@ -310,7 +310,7 @@ void killPlayer()
     if (playerDead)
         return;
     playerDead = 1;
-    playSound(1);
+    playSound(SOUND_EXPLOSION);
     playerHealth = 0.0f;
     spawnFlashLight(-1);
     deathBurstTimer = DEATH_BURST_LENGTH;

@@ -20,11 +20,14 @@
 
 #include <cmath>
 
-Model* shadowTestModels[SHADOW_TEST_MODEL_COUNT] = {};
+// Three models drawn with the volumetric draw by drawShadowTestModels; nothing loads them, and
+// empty slots are skipped.
+static Model* shadowTestModels[SHADOW_TEST_MODEL_COUNT] = {};
 
 static constexpr float TWO_PI = 6.2831853f;
 
-int shadowTestHeroFrame()
+// The hero's frame in the scenes above, from the scene clock.
+static int shadowTestHeroFrame()
 {
     float t = 1.0f;
     tween(sceneStartMs, 1.0, 100.0, TWEEN_WRAP, 1.0, &t);

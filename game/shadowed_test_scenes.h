@@ -8,9 +8,6 @@
 struct Model;
 
 constexpr int SHADOW_TEST_MODEL_COUNT = 3;
-// Three models drawn with the volumetric draw by drawShadowTestModels; nothing loads them, and
-// empty slots are skipped.
-extern Model* shadowTestModels[SHADOW_TEST_MODEL_COUNT];
 
 // The three test models twice, 2 units apart, then the glow pass; the program current before
 // is current again afterwards.
@@ -23,5 +20,3 @@ void drawShadowedSceneDof();
 // framebuffer 0 the sky box, the lit hero, the lit tiles and the test models.
 void drawShadowedScene();
 void drawShadowedSceneForward();
-// The hero's frame in the scenes above, from the scene clock.
-int shadowTestHeroFrame();

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-ObjReadSeams objLibrarySeams()
+// The seams of the public entries: stdio files and GL textures through objLoadTexture.
+static ObjReadSeams objLibrarySeams()
 {
     ObjReadSeams seams;
     seams.readFile = [](const std::string& path, std::string& text) {

@@ -88,5 +88,3 @@ int32_t objAddTexture(ObjModel& model, const char* name, const ObjReadSeams& sea
 // Index of the first material named exactly `name`; 0 after a message on seams.out if none.
 int32_t objFindMaterial(ObjModel& model, const char* name, FILE* out = stdout);
 
-// The seams of the public entries: stdio files and GL textures through objLoadTexture.
-ObjReadSeams objLibrarySeams();

@@ -68,7 +68,6 @@ extern uint32_t offsetXTexture;      // "offsetx.tga"
 // Motion-blur chain: framebuffers and their RGBA8 textures (0..19 frames, 20..39 blends).
 extern uint32_t motionBlurFramebuffers[MOTION_BLUR_TARGET_COUNT];
 extern uint32_t motionBlurTextures[MOTION_BLUR_TARGET_COUNT];
-extern uint32_t motionBlurRenderbuffers[MOTION_BLUR_TARGET_COUNT];
 // Off-screen target: rectangle texture framebuffer and the multisample framebuffer.
 extern uint32_t offscreenRectTexture;
 extern uint32_t offscreenRectFramebuffer;

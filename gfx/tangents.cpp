@@ -79,11 +79,6 @@ void triangleTangentDirections(const float* pA, const float* pB, const float* pC
     storeVec3(t, tdir);
 }
 
-void orthogonalTangent(const float n[3], const float s[3], float out[3])
-{
-    storeVec3(orthogonalTangent(loadVec3(n), loadVec3(s)), out);
-}
-
 void flippedCornerTangent(const float n[3], const float sdir[3], const float tdir[3], float out[3])
 {
     glm::vec3 normal = loadVec3(n);

@@ -20,8 +20,6 @@ const int TERRAIN_TANGENT_TRIANGLES = 2097152;
 // Zero vectors when the texture coordinates span no area.
 void triangleTangentDirections(const float* pA, const float* pB, const float* pC, const float* uvA,
                                const float* uvB, const float* uvC, float sdir[3], float tdir[3]);
-// normalize(s - n dot(n, s)), or the perpendicular fallback; `out` gets 3 floats.
-void orthogonalTangent(const float n[3], const float s[3], float out[3]);
 // The tangent of a corner with its sign folded in: negated where dot(cross(n, t), tdir) < 0.
 void flippedCornerTangent(const float n[3], const float sdir[3], const float tdir[3], float out[3]);
 

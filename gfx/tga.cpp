@@ -285,7 +285,8 @@ const char* tgaFaultText(TgaFault fault)
     return nullptr;
 }
 
-const char* tgaFaultCaption(TgaFault fault, const char* name)
+// The caption of a fault's message box.
+static const char* tgaFaultCaption(TgaFault fault, const char* name)
 {
     if (fault == TgaFault::UNCOMPRESSED_IMAGE_FIELDS_SHORT || fault == TgaFault::UNCOMPRESSED_PIXELS_SHORT)
         return "ERROR";

@@ -65,9 +65,8 @@ bool readTgaFileWithMessages(TgaImage& image, const char* name, FILE* file, TgaF
 bool readTgaUncompressed(TgaImage& image, const char* name, FILE* file);
 bool readTgaRle(TgaImage& image, const char* name, FILE* file);
 
-// The message-box text of a fault (null where the box stays closed) and its caption.
+// The message-box text of a fault (null where the box stays closed).
 const char* tgaFaultText(TgaFault fault);
-const char* tgaFaultCaption(TgaFault fault, const char* name);
 
 // Frees the pixels and leaves `data` null.
 void releaseTgaImage(TgaImage& image);

@@ -34,11 +34,6 @@ void setVirtualCounter(int64_t ticks)
     virtualCounterTicks = ticks;
 }
 
-bool virtualCounterInUse()
-{
-    return virtualCounterEnabled;
-}
-
 static MessageBoxAnswer presetAnswer = MessageBoxAnswer::PERSON;
 
 void presetMessageBoxAnswer(MessageBoxAnswer answer)

@@ -10,7 +10,6 @@ int64_t readPerformanceCounter();
 int64_t readPerformanceFrequency();
 void useVirtualCounter(bool enabled);
 void setVirtualCounter(int64_t ticks);
-bool virtualCounterInUse();
 
 // Button and icon flags as the engine passes them.
 constexpr unsigned MESSAGE_BOX_BUTTONS_YES_NO = 0x04;

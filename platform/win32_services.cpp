@@ -384,7 +384,8 @@ void postQuitRequest(int /*exitCode*/)
     SDL_PushEvent(&quit);
 }
 
-uint32_t virtualKeyFromScancode(int scancode)
+// The virtual-key code of an SDL scancode, 0 for keys outside the table.
+static uint32_t virtualKeyFromScancode(int scancode)
 {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
         return 'A' + static_cast<uint32_t>(scancode - SDL_SCANCODE_A);
@@ -453,27 +454,6 @@ bool translateSdlEvent(const SDL_Event& event, WindowMessage& message)
     default:
         return false;
     }
-}
-
-bool dispatchSdlEvent(const SDL_Event& event)
-{
-    uint32_t windowId = 0;
-    if (event.type == SDL_WINDOWEVENT)
-        windowId = event.window.windowID;
-    else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
-        windowId = event.key.windowID;
-    else
-        return false;
-    WindowMessage message;
-    if (!translateSdlEvent(event, message))
-        return false;
-    for (NativeWindow& w : windows) {
-        if (!w.used || SDL_GetWindowID(w.sdl) != windowId)
-            continue;
-        classes[w.classIndex].description.procedure(&w, message);
-        return true;
-    }
-    return false;
 }
 
 void failWin32Service(Win32Service service, bool fail)

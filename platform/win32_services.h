@@ -156,13 +156,8 @@ uint32_t defaultWindowProcedure(NativeWindow* window, const WindowMessage& messa
 // Asks the thread's message loop to end: an SDL quit event.
 void postQuitRequest(int exitCode);
 
-// The virtual-key code of an SDL scancode, 0 for keys outside the table.
-uint32_t virtualKeyFromScancode(int scancode);
 // The message an SDL event means to a window procedure; false for events it has no message for.
 bool translateSdlEvent(const SDL_Event& event, WindowMessage& message);
-// Translates the event and hands it to the procedure of the window it belongs to; false when
-// no native window owns it or it means nothing to one.
-bool dispatchSdlEvent(const SDL_Event& event);
 
 void failWin32Service(Win32Service service, bool fail);
 // Clears every injected failure.

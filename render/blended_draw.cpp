@@ -119,20 +119,19 @@ void drawModelDepthBlend(Model& model, int frameA, int frameB, int frameC, float
 }
 
 void submitModelShadowedBlend(Model& model, int frameA, int frameB, int frameC, float blendAB, float blendC,
-                              int program)
+                              int program, float fadeY)
 {
     bool skinned = poseModelBonesBlend(model, frameA, frameB, frameC, blendAB, blendC);
     submitModelVertices(model, skinned);
     const ModelProgramUniforms& u = beginShadowedSubmission(model, program, skinned);
-    const float fadeY = worldToViewY(playerY) + heroViewYOffset;
     uploadModelUniform(u, &ModelProgramUniforms::ycoofade, MODEL_UNIFORM_FLOAT, &fadeY);
     drawModelTriangles(model, skinned);
     endModelSubmission(true);
 }
 
 void drawModelShadowedBlend(Model& model, int program, int frameA, int frameB, int frameC, float blendAB,
-                            float blendC)
+                            float blendC, float fadeY)
 {
     computeLightMatrices();
-    submitModelShadowedBlend(model, frameA, frameB, frameC, blendAB, blendC, program);
+    submitModelShadowedBlend(model, frameA, frameB, frameC, blendAB, blendC, program, fadeY);
 }

@@ -17,13 +17,6 @@
 
 struct Model;
 
-// Game values the shadowed member reads for "ycoofade": the player's height in level space, the
-// hero's appear offset, and the game's level-to-view conversion of a height (defined by the game,
-// game/player.h and game/game_camera.h).
-extern float playerY;
-extern float heroViewYOffset;
-float worldToViewY(float worldY);
-
 // The blended bone pose: fills boneRotMatrices, boneRPosMatrices and bonePosMatrices of every
 // bone (at most BONE_MATRIX_SLOTS); boneSclMatrices is not written. Returns false, writing
 // nothing, when the draw is unskinned (frameA < 1 or no skeleton).
@@ -38,10 +31,11 @@ void drawModelDepthBlend(Model& model, int frameA, int frameB, int frameC, float
                          int program);
 
 // Lit pass: shadowLitProgram for a negative program; unit 3 "shadowMap"; the full light set;
-// "depthBiasMVP", "bias", "ycoofade" = worldToViewY(playerY) + heroViewYOffset, "Light". Depth
-// writes stay on.
+// "depthBiasMVP", "bias", "ycoofade" = fadeY, "Light". Depth writes stay on. fadeY is the
+// caller's: the game passes the player's height in the hero's view units plus the hero's appear
+// offset (heroFadeViewY, game/game_camera.h), which the shader fades the hero in from.
 void submitModelShadowedBlend(Model& model, int frameA, int frameB, int frameC, float blendAB, float blendC,
-                              int program);
+                              int program, float fadeY);
 // computeLightMatrices, then submitModelShadowedBlend. Note that the program comes second.
 void drawModelShadowedBlend(Model& model, int program, int frameA, int frameB, int frameC, float blendAB,
-                            float blendC);
+                            float blendC, float fadeY);

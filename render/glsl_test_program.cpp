@@ -10,9 +10,9 @@ int testVertexPosAttrib = -1;
 uint32_t testVertexBuffer = 0;
 uint32_t testIndexBuffer = 0;
 
-const char* const TEST_VERTEX_SOURCE =
+static const char* const TEST_VERTEX_SOURCE =
     "#version 140\nin vec2 LVertexPos2D; void main() { gl_Position = vec4( LVertexPos2D.x, LVertexPos2D.y, 0, 1 ); }";
-const char* const TEST_FRAGMENT_SOURCE =
+static const char* const TEST_FRAGMENT_SOURCE =
     "#version 140\nout vec4 LFragment; void main() { LFragment = vec4( 1.0, 1.0, 1.0, 1.0 ); }";
 
 // Set only when every step of initTestProgram succeeded: a draw before that would hand GL

@@ -10,9 +10,6 @@ extern int testVertexPosAttrib;  // location of "LVertexPos2D"; -1 until a succe
 extern uint32_t testVertexBuffer;
 extern uint32_t testIndexBuffer;
 
-extern const char* const TEST_VERTEX_SOURCE;
-extern const char* const TEST_FRAGMENT_SOURCE;
-
 // Builds the program and the two buffers; false (with the reason in debugLog) on any failure.
 bool initTestProgram();
 // Clears the colour buffer and, once initTestProgram has succeeded, draws the quad.

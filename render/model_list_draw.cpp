@@ -102,17 +102,17 @@ void scaleModelList(const ModelList& list, float s)
             scaleModel(*list.items[i], s);
 }
 
-void advanceFadeTimer(float& fadeTimer)
+void advanceFadeTimer(float& fadeTimer, float substep)
 {
-    float step = FADE_STEP_BASE * substepFactor * FADE_STEP_FRAMES;
+    float step = FADE_STEP_BASE * substep * FADE_STEP_FRAMES;
     double advanced = fadeTimer + std::pow(static_cast<double>(step), FADE_STEP_POWER);
     fadeTimer = advanced > FADE_CYCLE_LENGTH ? 0.0f : static_cast<float>(advanced);
 }
 
-void drawStaticModelFading(Model& model, int program, float& fadeTimer)
+void drawStaticModelFading(Model& model, int program, float& fadeTimer, float substep)
 {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f - (fadeTimer - FADE_HALF_CYCLE) / FADE_HALF_CYCLE);
-    advanceFadeTimer(fadeTimer);
+    advanceFadeTimer(fadeTimer, substep);
     drawStaticModelShadowed(model, program);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

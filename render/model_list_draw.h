@@ -10,10 +10,6 @@
 struct Model;
 struct ModelList;
 
-// The game's motion of one substep in 60 Hz frames (min(frame ms, 80) / 20 x 0.06), defined by
-// the game frame (game/game_frame.h).
-extern float substepFactor;
-
 // The seed of the background tints: the same model gets the same tint on every frame and run.
 constexpr unsigned TINT_SEED = 1911;
 // The fade timer runs from 0 to FADE_CYCLE_LENGTH and then starts again at 0.
@@ -40,9 +36,9 @@ void takeModelListTints(const ModelList& list);
 void scaleModelList(const ModelList& list, float s);
 // Draws the model with drawStaticModelShadowed and the colour (1, 1, 1, 1 - (t - 1000) / 1000)
 // from the timer t as it was (alpha 2 at 0 down to 0 at 2000), then advances the timer by
-// (8.333333 x substepFactor x 30) ^ 1.7, wrapping to 0 past FADE_CYCLE_LENGTH. The enemy
-// drawing passes the health value of the enemy slot whose prop it draws. The colour is white
-// afterwards.
-void drawStaticModelFading(Model& model, int program, float& fadeTimer);
+// (8.333333 x substep x 30) ^ 1.7, wrapping to 0 past FADE_CYCLE_LENGTH. The enemy drawing
+// passes the health value of the enemy slot whose prop it draws and the game's substepFactor,
+// its motion of one substep in 60 Hz frames. The colour is white afterwards.
+void drawStaticModelFading(Model& model, int program, float& fadeTimer, float substep);
 // The fade timer's step alone (what a fading draw does to the timer without a picture).
-void advanceFadeTimer(float& fadeTimer);
+void advanceFadeTimer(float& fadeTimer, float substep);

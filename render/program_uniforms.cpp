@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-const char* const LIGHT_UNIFORM_NAMES[LIGHT_UNIFORM_ARRAY_COUNT] = {
+static const char* const LIGHT_UNIFORM_NAMES[LIGHT_UNIFORM_ARRAY_COUNT] = {
     "lightsEnabled",   "lightsinvRadius", "lightMapSelect",  "lightsPosx",      "lightsPosy",
     "lightsPosz",      "lightsAmbientr",  "lightsAmbientg",  "lightsAmbientb",  "lightsDiffuser",
     "lightsDiffuseg",  "lightsDiffuseb",  "lightsSpecularr", "lightsSpecularg", "lightsSpecularb",

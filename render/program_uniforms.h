@@ -20,7 +20,6 @@ constexpr int PROGRAM_UNIFORM_CACHE_CAPACITY = 128;
 constexpr int LIGHT_UNIFORM_ARRAY_COUNT = 15;
 constexpr int LIGHT_SWITCH_UNIFORM_COUNT = 3;
 
-extern const char* const LIGHT_UNIFORM_NAMES[LIGHT_UNIFORM_ARRAY_COUNT];
 
 // -1 for names the program lacks.
 struct ModelProgramUniforms {

@@ -15,14 +15,17 @@
 #include "platform/gl_api.h"
 #include "render/overlay.h"        // pushScreenFrame, drawCornerOverlay
 
-RenderTarget bloomBlurTarget = {};
+// The second buffer of the bloom blur, so no pass samples the texture it renders into.
+static RenderTarget bloomBlurTarget = {};
 BloomMaskScroll bloomMaskScroll = {0.0f, 0.0f};
 
 static const float BLOOM_MASK_STEP_X = 0.002f;
 static const float BLOOM_MASK_STEP_Y = 0.001f;
 static const float SHADOW_VIEW_LEFT = 840.0f;
 
-void drawScreenSpanQuad(float x0, float x1, bool disableBlending)
+// A full-height quad over x0..x1 of the frame, texture coordinates 0..1 across it, with the
+// state handling of drawFullScreenQuad; blending is switched off for the draw only when asked.
+static void drawScreenSpanQuad(float x0, float x1, bool disableBlending)
 {
     glDisable(GL_DEPTH_TEST);
     pushScreenFrame();

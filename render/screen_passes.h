@@ -9,9 +9,6 @@
 // Horizontal blur passes of the bloom.
 constexpr int BLOOM_BLUR_PASSES = 4;
 
-// The second buffer of the bloom blur, so no pass samples the texture it renders into.
-extern RenderTarget bloomBlurTarget;
-
 // Scroll of the bloom mask in texture units; advanced once per applyBloom call.
 struct BloomMaskScroll {
     float maskx;
@@ -22,9 +19,6 @@ extern BloomMaskScroll bloomMaskScroll;
 // One textured quad over the whole frame with the bound program and textures; leaves depth
 // test, culling and blending enabled and the colour white.
 void drawFullScreenQuad();
-// A full-height quad over x0..x1 of the frame, texture coordinates 0..1 across it, with the
-// state handling of drawFullScreenQuad; blending is switched off for the draw only when asked.
-void drawScreenSpanQuad(float x0, float x1, bool disableBlending);
 // The same over x 480..1440, blending left as it is during the draw.
 void drawCenteredScreenQuad();
 // Threshold of target 1 through the scrolled glow mask, blurred, screen-blended over target 1

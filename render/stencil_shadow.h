@@ -43,11 +43,6 @@ void buildShadowCasterFromArrays(ShadowCaster* caster, int triangleCount, const 
     const float* normals);
 void updateShadowCasterFromArrays(ShadowCaster* caster, int triangleCount, const float* positions,
     const float* normals);
-// Plane equations of planes 0 .. planeCount - 1 from their points.
-void computeShadowPlaneEquations(ShadowCaster* caster);
-// Neighbours of every plane through an edge map: two planes that share an edge (same two end
-// points, compared exactly) are paired both ways; an edge met a third time pairs afresh.
-void findShadowPlaneNeighbours(ShadowCaster* caster);
 // Whether every neighbour is in range, is paired back, and shares the edge's end points.
 bool shadowNeighboursConsistent(const ShadowCaster& caster);
 

@@ -107,7 +107,8 @@ bool neighboursStillMeet(const ShadowCaster& caster)
 
 }  // namespace
 
-void computeShadowPlaneEquations(ShadowCaster* caster)
+// Plane equations of planes 0 .. planeCount - 1 from their points.
+static void computeShadowPlaneEquations(ShadowCaster* caster)
 {
     for (int i = 0; i < caster->planeCount; ++i) {
         ShadowPlane& plane = caster->planes[static_cast<size_t>(i)];
@@ -138,7 +139,9 @@ void computeShadowPlaneEquations(ShadowCaster* caster)
     }
 }
 
-void findShadowPlaneNeighbours(ShadowCaster* caster)
+// Neighbours of every plane through an edge map: two planes that share an edge (same two end
+// points, compared exactly) are paired both ways; an edge met a third time pairs afresh.
+static void findShadowPlaneNeighbours(ShadowCaster* caster)
 {
     std::unordered_map<EdgeKey, EdgeEnd, EdgeKeyHash> open;
     open.reserve(static_cast<size_t>(caster->planeCount) * 2);

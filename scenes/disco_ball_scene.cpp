@@ -102,7 +102,7 @@ void stepDiscoSpin(bool accent)
     }
 }
 
-DiscoBob discoBobNow()
+static DiscoBob discoBobNow()
 {
     float b1, b2;
     tween(static_cast<double>(sceneStartMs), 0.0, 100000.0, TWEEN_PING_PONG, 1.0, &b1);

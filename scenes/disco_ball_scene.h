@@ -33,6 +33,5 @@ void stepDiscoGlow(bool beat);
 // Bit 1 (or key 17): the fast spin rates for 20 frames, else the slow ones; each angle grows
 // by its rate x frameDt and is brought back into 0..360 when it passes 360.
 void stepDiscoSpin(bool accent);
-DiscoBob discoBobNow();
 // The radial blur's centre for a bob: the ball's place on the screen, in pixels.
 void discoBlurCentre(const DiscoBob& bob, int& centreX, int& centreY);

@@ -22,7 +22,7 @@ uint32_t revealTextures[2] = {};
 uint32_t revealProgram = 0;
 
 uint32_t circleTextures[2] = {};
-Circle circles[CIRCLE_COUNT] = {};
+static Circle circles[CIRCLE_COUNT] = {};
 float sinTable[SIN_COS_TABLE_SIZE] = {};
 float cosTable[SIN_COS_TABLE_SIZE] = {};
 
@@ -67,7 +67,9 @@ void initRevealEffect()
     revealUniforms.lookUp(revealProgram);
 }
 
-bool revealExtent(float t, float* halfWidth, float* textureExtent)
+// The reveal's geometry t seconds after the start: half-width of the open picture and the
+// texture extent shown; false while nothing is drawn (t at most 7).
+static bool revealExtent(float t, float* halfWidth, float* textureExtent)
 {
     if (t <= 7.0f)
         return false;
@@ -136,7 +138,8 @@ void initCircles()
     fillSinCosTables();
 }
 
-float circleRadiusAt(const Circle& circle, float t)
+// The radius of a circle at t seconds, or a value <= 0 before its start.
+static float circleRadiusAt(const Circle& circle, float t)
 {
     float age = t - circle.startTime;
     return age > 0.0f ? age * circle.speed : 0.0f;

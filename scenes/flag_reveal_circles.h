@@ -26,7 +26,6 @@ struct Circle {
     float startTime;  // seconds after the scene start
 };
 extern uint32_t circleTextures[2];  // "circle.tga", "whitepixel.tga"
-extern Circle circles[CIRCLE_COUNT];
 extern float sinTable[SIN_COS_TABLE_SIZE];
 extern float cosTable[SIN_COS_TABLE_SIZE];
 
@@ -44,8 +43,3 @@ void drawRingOutline(float radius);
 // sinTable[i] = sin(i / 2000), cosTable[i] = cos(i / 2000), single precision.
 void fillSinCosTables();
 
-// The reveal's geometry t seconds after the start: half-width of the open picture and the
-// texture extent shown; false while nothing is drawn (t at most 7).
-bool revealExtent(float t, float* halfWidth, float* textureExtent);
-// The radius of a circle at t seconds, or a value <= 0 before its start.
-float circleRadiusAt(const Circle& circle, float t);

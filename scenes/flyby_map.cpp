@@ -51,7 +51,8 @@ void loadFlybyMap()
     loadSkyTextures();
 }
 
-void rotateFlybyMapRows()
+// One row rotation of the map.
+static void rotateFlybyMapRows()
 {
     uint8_t first[FLYBY_CELLS];
     std::memcpy(first, flybyMap[0], sizeof(first));

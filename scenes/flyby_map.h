@@ -35,8 +35,6 @@ void decodeFlybyMap(const uint8_t* bytes, size_t size, uint8_t out[FLYBY_ROWS][F
 void loadFlybyMap();
 // Advances flybyScroll and, each time it wraps, moves every row up by one (row 0 goes last).
 void scrollFlybyMap();
-// One row rotation of the map.
-void rotateFlybyMapRows();
 // The first 120 rows into the current pass: depth with shadowDepthProgram, and lit with
 // shadowFogProgram (the lit pass then scrolls the map).
 void drawFlybyMapShadowPass();

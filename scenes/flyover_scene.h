@@ -51,14 +51,8 @@ extern unsigned char pathPlayback;
 
 // The camera's easing along a segment: the cubic Bezier with control values 0, 0.15, 0.85, 1.
 float flyoverEase(float t);
-// The cubic Bezier of four control points at parameter e.
-void bezierPoint(const float points[BEZIER_CONTROL_POINTS][3], float e, float out[3]);
 // Sets mainCamera's eye and centre from the segment flyoverCameraSegment is in.
 void updateFlyoverCamera();
-// World height of the ship, and of the ground under it (where the dust rises), at a scroll
-// position: both follow the centre column between rows row + 128 and row + 129.
-float flyoverShipHeight(int row, float offset);
-float flyoverGroundHeight(int row, float offset);
 
 // The dust's shadow stand-ins as one model (see drawFlyoverScene): made from dustModel, filled
 // with one transformed copy of it per live puff whose dustRandom is above

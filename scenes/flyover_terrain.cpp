@@ -61,7 +61,8 @@ float terrainHeightAt(int row, int column)
     return terrainBuffers.heights[static_cast<size_t>(row) * TERRAIN_COLUMNS + static_cast<size_t>(column)];
 }
 
-void fillGridHeights(const uint8_t* picture, int rows, int columns, float* heights)
+// Heights from RGBA picture rows (red byte, row r at byte 4 x columns x r).
+static void fillGridHeights(const uint8_t* picture, int rows, int columns, float* heights)
 {
     const size_t points = static_cast<size_t>(rows) * static_cast<size_t>(columns);
     for (size_t p = 0; p < points; ++p)

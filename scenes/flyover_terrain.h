@@ -93,8 +93,6 @@ float terrainHeightAt(int row, int column);
 
 // GL-free parts of the construction, for any grid of rows x columns points (the landscape is
 // TERRAIN_ROWS x TERRAIN_COLUMNS).
-// Heights from RGBA picture rows (red byte, row r at byte 4 x columns x r).
-void fillGridHeights(const uint8_t* picture, int rows, int columns, float* heights);
 // Positions and texture coordinates of every cell into slot-per-column arrays (columns slots
 // per row); the last row and the last slot of a row are left as they are.
 void fillGridCells(const float* heights, int rows, int columns, float* positions, float* texcoords);

@@ -153,7 +153,8 @@ int paletteTitleX()
     return static_cast<int>(-(1.0 - static_cast<double>(slide)) * h);
 }
 
-PaletteLogoPhases paletteLogoPhasesNow()
+// The phases of the current clock.
+static PaletteLogoPhases paletteLogoPhasesNow()
 {
     const double start = static_cast<double>(sceneStartMs);
     PaletteLogoPhases p;

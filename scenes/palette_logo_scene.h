@@ -61,8 +61,7 @@ void stepPaletteBorder(bool kick);
 int paletteTitleX();
 
 // The model transform of copy `index` (modelview identity, then the copy's rotations and
-// offset) and the phases of the current clock.
-PaletteLogoPhases paletteLogoPhasesNow();
+// offset) for the phases of the current clock.
 void loadPaletteLogoTransform(const PaletteLogoPhases& phases, int index);
 // The 120 additive copies with selfIllumProgram in the current colour, as 120 drawSkinnedModel
 // calls would draw them.

@@ -164,7 +164,8 @@ static float powerOf(float v, float exponent)
     return static_cast<float>(std::pow(static_cast<double>(v), static_cast<double>(exponent)));
 }
 
-PictureAnimation pictureAnimationNow()
+// The tweens from sceneStartMs after the hold.
+static PictureAnimation pictureAnimationNow()
 {
     PictureAnimation a;
     a.driftX = powerOf(pictureTween(1.0, TWEEN_CLAMP, 0.0029411765f), 0.75f);

@@ -46,8 +46,6 @@ bool readBackPicture(uint32_t texture, const char* name, uint8_t* pixels);
 
 // The frozen values of the two-second hold.
 PictureAnimation pictureHoldAnimation();
-// The tweens from sceneStartMs after the hold.
-PictureAnimation pictureAnimationNow();
 // The index of the pixel that follows `index` in row order, the last pixel for itself.
 int nextPictureIndex(int index);
 // The second map's column sampled for column x under a column shift.

@@ -15,7 +15,7 @@
 
 uint32_t rasterTexture = 0;
 uint32_t blankingTexture = 0;
-const char SCROLLER_TEXT[] =
+static const char SCROLLER_TEXT[] =
     "it is cool to have a scroller in a demo so here is one   greetings to all the usual suspects"
     "                         ";
 

@@ -14,7 +14,6 @@ constexpr int SCROLLER_BASE_Y = 730;   // top of a glyph at rest, counted down f
 
 extern uint32_t rasterTexture;    // "raster21.tga"; 0 until initRasterBars
 extern uint32_t blankingTexture;  // "black.tga"; 0 until initRasterBars
-extern const char SCROLLER_TEXT[];
 
 void initRasterBars();
 void drawRasterBars();

@@ -22,7 +22,7 @@
 Model* ringsModels[RINGS_MODEL_COUNT];
 float ringAnglesX[RING_COUNT];
 float ringAnglesZ[RING_COUNT];
-const float RING_RATES[RING_COUNT] = {1.0f, 1.1f, 1.2f, 1.3f};
+static const float RING_RATES[RING_COUNT] = {1.0f, 1.1f, 1.2f, 1.3f};
 
 namespace {
 
@@ -103,7 +103,8 @@ void advanceRingAngles(float speed, float dt)
     }
 }
 
-void drawRingsDepthPass()
+// The depth pass of a frame; it leaves the shadow target bound.
+static void drawRingsDepthPass()
 {
     beginShadowTargetPass();
     glEnable(GL_CULL_FACE);

@@ -19,14 +19,12 @@ constexpr float RINGS_CALM_SPEED = 0.4f;
 extern Model* ringsModels[RINGS_MODEL_COUNT];
 extern float ringAnglesX[RING_COUNT];
 extern float ringAnglesZ[RING_COUNT];
-extern const float RING_RATES[RING_COUNT];
 
 // The beat step: restarts beatCountdown on a beat, counts it down by dt (not below 0) and
 // returns the speed of this frame.
 float stepRingsBeat(bool beat, float dt);
 // Both angles of ring i grow by rate i x speed x dt; a result above 360 loses 360 once.
 void advanceRingAngles(float speed, float dt);
-// The two passes of a frame, under the light and shadow settings the draw makes first. The
-// depth pass leaves the shadow target bound; the lit pass draws into framebuffer 0.
-void drawRingsDepthPass();
+// The lit pass of a frame, under the light and shadow settings the draw makes first, into
+// framebuffer 0.
 void drawRingsLitPass();

@@ -330,20 +330,15 @@ TEST_F(BlendedDrawGl, ShadowedBlendSendsTheHeroFadeButNoFogOrColour)
     glUseProgram(0);
     fogZFactor = 0.5f;
     glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
-    const float keepPlayerY = playerY, keepOffset = heroViewYOffset;
-    playerY = 640.0f;
-    heroViewYOffset = 0.55f;
     depthBiasMVP[0] = 99.0f;
     lightVector[0] = 99.0f;
 
-    drawModelShadowedBlend(model, static_cast<int>(probe), 1, 2, 0, 0.5f, 0.0f);
+    drawModelShadowedBlend(model, static_cast<int>(probe), 1, 2, 0, 0.5f, 0.0f, 1.375f);
     EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
     glColor4f(1, 1, 1, 1);
     fogZFactor = 0.0f;
 
-    EXPECT_FLOAT_EQ(drawtest::uniformFloats(probe, "ycoofade", 1)[0], worldToViewY(640.0f) + 0.55f);
-    playerY = keepPlayerY;
-    heroViewYOffset = keepOffset;
+    EXPECT_EQ(drawtest::uniformFloats(probe, "ycoofade", 1)[0], 1.375f) << "the caller's fade height";
     EXPECT_EQ(drawtest::uniformFloats(probe, "fogzfactor", 1)[0], 7.0f);
     EXPECT_EQ(drawtest::uniformFloats(probe, "glColor", 4), (std::vector<float>{7, 7, 7, 7}));
     EXPECT_EQ(drawtest::uniformFloats(probe, "bias", 1)[0], shadowBias);

@@ -31,6 +31,7 @@
 #include "render/overlay.h"
 #include "scenes/flyby_map.h"
 
+#include "tests/gl_read_backs.h"
 #include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,18 @@ class GameScene : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!glTestContext().ready || restartCount > 0)
+        static bool prepared = false;
+        if (!glTestContext().ready || prepared)
             return;
+        prepared = true;
         initClockFrequency();
         startClock();
         createScreenTargets();
         initShadowPrograms();
         loadOverlayTextures();
+        // The world cases count a restart without loading anything: the first restart here is
+        // the one that loads the assets.
+        restartCount = 0;
         restartGame();
     }
     void SetUp() override
@@ -342,6 +348,30 @@ TEST_F(GameScene, TheDepthPrepassesLeaveThePictureAsDrawnWithout)
     for (size_t i = 0; i < pictures[0].size(); i += 4)
         differing += !std::equal(&pictures[0][i], &pictures[0][i] + 3, &pictures[1][i]);
     EXPECT_EQ(differing, 0u);
+}
+
+// The 3D picture asks GL only what the model draws ask (the current colour for "glColor", the
+// modelview for the light matrices): the pre-pass decisions and the tiles' colour are the
+// passes' own settings.
+TEST_F(GameScene, TheSceneAsksGLOnlyForTheColourAndTheModelview)
+{
+    backgroundPropsEnabled = 1;
+    readbacks::start();
+    render();
+    const std::map<readbacks::Query, int> asked = readbacks::stop();
+    backgroundPropsEnabled = 0;
+    int colour = 0, modelview = 0, other = 0;
+    for (const auto& [query, count] : asked) {
+        if (query == readbacks::Query{"glGetFloatv", GL_CURRENT_COLOR})
+            colour += count;
+        else if (query == readbacks::Query{"glGetFloatv", GL_MODELVIEW_MATRIX})
+            modelview += count;
+        else
+            other += count;
+    }
+    EXPECT_GT(colour, 0);
+    EXPECT_GT(modelview, colour) << "every lit draw and every shadow draw computes the light matrices";
+    EXPECT_EQ(other, 0) << readbacks::describe(asked);
 }
 
 TEST_F(GameScene, AssetsLoadOnceAndTheFlyerLayoutIsTheSeededOne)

@@ -1,6 +1,7 @@
 // The HUD: bounded formatting of every field without a window, and the drawn HUD read back
 // cell by cell, each 16 x 16 cell matched against the digit strip's cells drawn in the same
 // place, so the picture shows exactly the state.
+#include "core/frame_values.h"  // fpsAverage
 #include "game/draw_2d.h"
 #include "game/hud.h"
 #include "game/player.h"
@@ -12,8 +13,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-
-extern float fpsAverage;
 
 namespace {
 
@@ -85,8 +84,8 @@ struct HudPicture : ::testing::Test {
     void SetUp() override
     {
         REQUIRE_GL_CONTEXT();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, 1920, 1080);
+        // From a new context's state whatever a case before left: texturing on unit 0 only.
+        restoreGlDefaults();
         glEnable(GL_TEXTURE_2D);
         loadHudTextures();
     }

@@ -186,8 +186,7 @@ TEST_F(ModelListDrawGl, TintsComeFromTheFixedSeedOnEveryCall)
 TEST_F(ModelListDrawGl, FadingDrawsWithTheTimerBeforeItsAdvance)
 {
     ASSERT_NE(program, 0u) << log;
-    const float keepSubstep = substepFactor;
-    substepFactor = 0.048f;  // a 16 ms frame
+    const float substep = 0.048f;  // a 16 ms frame
     const double step = std::pow(static_cast<double>(8.333333f * 0.048f * 30.0f), 1.7);
     ASSERT_NEAR(step, 68.3, 0.05);
     struct Case {
@@ -201,7 +200,7 @@ TEST_F(ModelListDrawGl, FadingDrawsWithTheTimerBeforeItsAdvance)
     };
     for (const Case& c : cases) {
         float timer = c.timer;
-        drawStaticModelFading(models[0], static_cast<int>(program), timer);
+        drawStaticModelFading(models[0], static_cast<int>(program), timer, substep);
         EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_NEAR(drawtest::uniformFloats(program, "glColor", 4)[3], c.alpha, 1e-5f) << "timer " << c.timer;
         EXPECT_FLOAT_EQ(timer, c.after) << "timer " << c.timer;
@@ -211,11 +210,10 @@ TEST_F(ModelListDrawGl, FadingDrawsWithTheTimerBeforeItsAdvance)
     float timer = 0.0f;
     int calls = 0;
     do {
-        drawStaticModelFading(models[0], static_cast<int>(program), timer);
+        drawStaticModelFading(models[0], static_cast<int>(program), timer, substep);
         ++calls;
     } while (timer != 0.0f && calls < 100);
     EXPECT_EQ(calls, 30) << "one fade cycle";
-    substepFactor = keepSubstep;
 }
 
 } // namespace
