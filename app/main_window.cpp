@@ -12,8 +12,15 @@
 #include "platform/gl_api.h"
 #include "platform/large_heap.h"
 #include "platform/os_services.h"
+#include "core/program_exit.h"
+#include "platform/music_stream.h"  // openAudioDevice
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 int frameCounter = 0;
 int presentCounter = 0;
@@ -24,6 +31,54 @@ int (*mainLoopFrameRoutine)() = renderFrame;
 static const char WINDOW_TITLE[] = "mornglow";
 static constexpr int SCANCODE_ESCAPE = 41;
 static unsigned char charKeyFlag = 1;
+
+// While the window and the sound device are opened for the demo or the game, the lines the
+// libraries underneath print on stderr (Wayland's, ALSA's) are held back, so that a failure's
+// reason comes first; they follow it (or the start-up's own lines) unchanged.
+static std::FILE* heldLines = nullptr;
+static int realStderr = -1;
+
+static void holdLibraryLines()
+{
+    std::fflush(stderr);
+    heldLines = std::tmpfile();
+    realStderr = heldLines ? dup(STDERR_FILENO) : -1;
+    if (realStderr >= 0)
+        dup2(fileno(heldLines), STDERR_FILENO);
+}
+
+static void releaseLibraryLines()
+{
+    if (realStderr >= 0) {
+        std::fflush(stderr);
+        dup2(realStderr, STDERR_FILENO);
+        close(realStderr);
+        realStderr = -1;
+    }
+    if (!heldLines)
+        return;
+    std::rewind(heldLines);
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, heldLines)) > 0)
+        std::fwrite(block, 1, got, stderr);
+    std::fflush(stderr);
+    std::fclose(heldLines);
+    heldLines = nullptr;
+}
+
+// What stopped the start-up, on stderr at once (ahead of any held lines).
+__attribute__((format(printf, 1, 2))) static void sayStartUpFailure(const char* format, ...)
+{
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    std::fflush(stderr);
+    if (realStderr < 0 || write(realStderr, text, std::strlen(text)) < 0)
+        std::fputs(text, stderr);
+}
 
 static void setColourAttributes(bool accumulation)
 {
@@ -78,7 +133,8 @@ bool createMainWindow()
     std::printf("a1 ");
     std::printf("b ");
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
-        std::printf("SDL could not initialize! SDL Error: %s\n", SDL_GetError());
+        std::fflush(stdout);
+        sayStartUpFailure("SDL could not initialize! SDL Error: %s\n", SDL_GetError());
         return false;
     }
     installDisplayLossHandler();
@@ -98,12 +154,14 @@ bool createMainWindow()
     mainWindow = openWindowWithFallbacks();
     if (!mainWindow) {
         debugLog("Window could not be created! SDL Error: %s\n", SDL_GetError());
+        sayStartUpFailure("Window could not be created! SDL Error: %s\n", SDL_GetError());
         return false;
     }
     std::printf("d ");
     glContext = SDL_GL_CreateContext(mainWindow);
     if (!glContext) {
         debugLog("OpenGL context could not be created! SDL Error: %s\n", SDL_GetError());
+        sayStartUpFailure("OpenGL context could not be created! SDL Error: %s\n", SDL_GetError());
         return false;
     }
     std::printf("e ");
@@ -112,7 +170,7 @@ bool createMainWindow()
     std::printf("f ");
     bool resolved = resolveGlFunctions();
     if (!resolved)
-        std::puts("Unable to initialize OpenGL!");
+        sayStartUpFailure("Unable to initialize OpenGL!\n");
     std::printf("g ");
     glEnable(GL_MULTISAMPLE);
     std::fflush(stdout);
@@ -190,16 +248,48 @@ bool runMainLoopPass()
     return true;
 }
 
+// A window on a driver that shows nothing plays to no one: SDL falls back on one when there is
+// no display to show a window on.
+static bool windowIsSeen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    sayStartUpFailure("No display to show the window on (SDL's video driver is %s%s)\n", driver,
+                      (!display || !*display) && (!wayland || !*wayland) ? "; DISPLAY and WAYLAND_DISPLAY are unset"
+                                                                           : "");
+    return false;
+}
+
+// The sound device, opened before the start-up so that a machine without one is told at once
+// rather than after it; the music and the sound effects join the open device.
+static bool soundDeviceOpens()
+{
+    if (openAudioDevice(AUDIO_RATE_HZ))
+        return true;
+    sayStartUpFailure("No sound device could be opened: %s\n", SDL_GetError());
+    return false;
+}
+
+// A start-up that fails names what failed on stderr first and ends with a status that says so.
 int WinMain(void* /*instance*/, void* /*previousInstance*/, char* /*commandLine*/, int /*showCommand*/)
 {
     std::printf("a ");
-    if (!createMainWindow())
-        return 0;
+    holdLibraryLines();
+    const bool opened = createMainWindow() && windowIsSeen() && soundDeviceOpens();
+    releaseLibraryLines();
+    if (!opened) {
+        if (mainWindow)
+            closeMainWindow();
+        return exitStatus(ExitCode::START_UP_FAILED);
+    }
     initClockFrequency();
     if (!initDemo()) {
         destroyWin32GlWindow();
         showMessageBox("Initialization Failed.", "ERROR", MESSAGE_BOX_ICON_WARNING);
-        return 0;
+        return exitStatus(ExitCode::START_UP_FAILED);
     }
     frameRoutineEnabled = 1;
     initSound();

@@ -2,8 +2,11 @@
 
 #include "core/clock.h"
 #include "core/frame_values.h"  // timelineT
+#include "core/regular_file.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 float musicStartMs = 0.0f;
 float musicTime = 0.0f;
@@ -43,7 +46,18 @@ static struct BeatTableInit {
 void loadMusic()
 {
     openAudioDevice(musicRateHz);
-    musicStream = openMusicStream(MUSIC_FILE);
+    // Only a regular file: a FIFO would block the start-up for good. A missing soundtrack is
+    // silence on the clock alone, and so is one refused here, with a line.
+    std::string why;
+    bool missing = false;
+    FILE* file = openRegularFile(MUSIC_FILE, why, &missing);
+    if (!file) {
+        if (!missing)
+            std::fprintf(stderr, "soundtrack %s not read: %s; playing in silence\n", MUSIC_FILE, why.c_str());
+        musicStream = 0;
+        return;
+    }
+    musicStream = openMusicStream(file);
 }
 
 void startMusic()

@@ -1,5 +1,6 @@
 #include "app/run_faults.h"
 
+#include "app/offline_driver.h"  // offlineQuitRequested
 #include "core/program_exit.h"
 #include "gfx/shaders.h"       // shaderBuildFailures
 #include "platform/gl_api.h"  // glErrorsReported
@@ -19,4 +20,12 @@ int toolRunStatus(const char* tool)
         return exitStatus(ExitCode::TOOL_GL_ERRORS);
     }
     return 0;
+}
+
+int toolQuitStatus(const char* tool)
+{
+    if (!offlineQuitRequested())
+        return 0;
+    std::fprintf(stderr, "%s: quit requested, stopping\n", tool);
+    return exitStatus(ExitCode::TOOL_INTERRUPTED);
 }

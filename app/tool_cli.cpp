@@ -236,8 +236,12 @@ void ProgressLine::update(int frame, double seconds)
         return;
     last_ = now;
     printed_ = true;
-    std::fprintf(stderr, "%s%s: frame %d/%d, %s %.2f s%s", terminal_ ? "\r" : "", tool_, frame, totalFrames_, clock_,
-                 seconds, terminal_ ? "" : "\n");
+    if (clock_)
+        std::fprintf(stderr, "%s%s: frame %d/%d, %s %.2f s%s", terminal_ ? "\r" : "", tool_, frame, totalFrames_,
+                     clock_, seconds, terminal_ ? "" : "\n");
+    else
+        std::fprintf(stderr, "%s%s: frame %d/%d%s", terminal_ ? "\r" : "", tool_, frame, totalFrames_,
+                     terminal_ ? "" : "\n");
     std::fflush(stderr);
 }
 

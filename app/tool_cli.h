@@ -57,9 +57,11 @@ public:
 // comes out of the start-up itself, such as a timed loading step).
 std::FILE* resultStream();
 
-// "<tool>: frame <n>/<total>, <clock> <s> s" on stderr (the music time, or the game's), at most four times a second (once on a log) and only
-// once the run has lasted a second, so a short run prints none; on a terminal the line is
-// rewritten in place. finish() ends the line when one was printed.
+// "<tool>: frame <n>/<total>, <clock> <s> s" on stderr (the music time, or the game's; without
+// the clock part for a null `clock`, a run with no clock of its own), at most four times a
+// second (once on a log) and only once the run has lasted a second, so a short run prints
+// none; on a terminal the line is rewritten in place. finish() ends the line when one was
+// printed.
 class ProgressLine {
 public:
     ProgressLine(const char* tool, int totalFrames, const char* clock = "music");

@@ -87,6 +87,8 @@ int runSceneBench(const BenchOptions& options, FrameCsv& csv)
         std::vector<double> wallTimes, cpuTimes;
         StdoutToStderr chatter(options.quiet);
         for (int f = 0; f < frames; ++f) {
+            if (int status = toolQuitStatus("demo-bench"))
+                return status;
             progress.update(++framesDriven, (beginMs + f * stepMs) / 1000.0);
             BenchClock::time_point frameStart = BenchClock::now();
             const double cpuStart = threadCpuMs();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FrameSummary summarizeFrames(const std::vector<double>& times)
@@ -48,6 +49,13 @@ bool FrameCsv::open(const std::string& path, std::string& error)
 {
     if (path.empty())
         return true;
+    // The rows are written beside the name and renamed onto it at the end: a folder there
+    // would take the temporary file and fail only once the run is over.
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = "cannot write " + path + ": is a directory";
+        return false;
+    }
     path_ = path;
     temporaryPath_ = path + ".part";
     file_ = std::fopen(temporaryPath_.c_str(), "w");

@@ -19,8 +19,9 @@ FrameSummary summarizeFrames(const std::vector<double>& times);
 std::string frameFigures(const std::string& prefix, const std::vector<double>& times);
 
 // The rows "scene,frame,cpu_ms,wall_ms" of a run, written under a temporary name from the
-// start (so a folder that takes no file is found before the start-up) and renamed to the file
-// only once the run has ended well, so a failed run leaves no half file.
+// start (so a folder that takes no file, or a folder in place of the file, is found before the
+// start-up) and renamed to the file only once the run has ended well, so a failed or stopped
+// run leaves no half file.
 class FrameCsv {
 public:
     FrameCsv() = default;

@@ -12,6 +12,7 @@
 #include "app/offline_driver.h"
 #include "app/tool_cli.h"  // ProgressLine, StdoutToStderr
 #include "core/keyboard.h"
+#include "core/program_exit.h"
 #include "game/game.h"
 #include "game/game_frame.h"
 #include "game/level_file.h"
@@ -63,7 +64,7 @@ int runGameBench(const BenchOptions& options, FrameCsv& csv)
                                              : readKeyScript(options.keysPath, events, error);
     if (!scriptOk) {
         std::fprintf(stderr, "demo-bench: %s\n", error.c_str());
-        return 1;
+        return exitStatus(ExitCode::TOOL_USAGE);
     }
     // Checked before the start-up; a FIFO is refused here rather than waited on.
     if (!levelReadable(levelPath.c_str()))
@@ -94,6 +95,8 @@ int runGameBench(const BenchOptions& options, FrameCsv& csv)
     ProgressLine progress("demo-bench", frames, "game");
     StdoutToStderr chatter(options.quiet);  // a frame that loads (the first, F1) says so
     for (int frame = 1; frame <= frames; ++frame) {
+        if (int status = toolQuitStatus("demo-bench"))
+            return status;
         progress.update(frame, frame * GAME_FRAME_MS / 1000.0);
         applyKeyEvents(events, frame, keys);
         BenchClock::time_point start = BenchClock::now();

@@ -16,9 +16,10 @@
 #include "app/frame.h"
 #include "app/key_script.h"
 #include "app/offline_driver.h"
-#include "app/tool_cli.h"  // StdoutToStderr
+#include "app/tool_cli.h"  // ProgressLine, StdoutToStderr
 #include "core/frame_values.h"  // gameFirstFrame
 #include "core/keyboard.h"      // setKeySource
+#include "core/program_exit.h"
 #include "game/draw_2d.h"
 #include "game/enemies.h"
 #include "game/game.h"
@@ -88,19 +89,20 @@ void placeWalkersOnScreen()
     }
 }
 
-bool runScenario(const Scenario& s, int frames, bool quiet, FrameCsv& csv)
+// 0 when the scenario ran, else the status the run ends with.
+int runScenario(const Scenario& s, int frames, bool quiet, FrameCsv& csv, ProgressLine& progress, int& framesDriven)
 {
     std::vector<KeyEvent> events;
     std::string error;
     if (!parseKeyScript(s.keys, events, error)) {
         std::fprintf(stderr, "demo-bench: %s: %s\n", s.name, error.c_str());
-        return false;
+        return exitStatus(ExitCode::TOOL_FAILED);
     }
     {
         StdoutToStderr chatter(quiet);
         if (!readLevel(s.level)) {
             std::fprintf(stderr, "demo-bench: cannot read level %s\n", s.level);
-            return false;
+            return exitStatus(ExitCode::TOOL_FAILED);
         }
         restartGame();
         gameFirstFrame = 0;
@@ -123,6 +125,9 @@ bool runScenario(const Scenario& s, int frames, bool quiet, FrameCsv& csv)
     draw2DStats = Draw2DStats{0, 0, 0.0};
     takePassTimes();   // the set-up frames are not the scenario's
     for (int frame = 1; frame <= frames; ++frame) {
+        if (int status = toolQuitStatus("demo-bench"))
+            return status;
+        progress.update(++framesDriven, clockFrame * GAME_FRAME_MS / 1000.0);
         applyKeyEvents(events, frame, keys);
         const BenchClock::time_point start = BenchClock::now();
         const double cpuStart = threadCpuMs();
@@ -140,7 +145,7 @@ bool runScenario(const Scenario& s, int frames, bool quiet, FrameCsv& csv)
     const std::string prefix = std::string("scenario ") + s.name;
     printPassTimes(resultStream(), prefix.c_str(), takePassTimes());
     std::fflush(resultStream());
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -162,8 +167,16 @@ int runGameScenarios(const BenchOptions& options, FrameCsv& csv)
     // Each scenario also drives two frames to settle.
     prepareHeapForTimedFrames(static_cast<long long>(sizeof SCENARIOS / sizeof SCENARIOS[0]) * (frames + 2));
     StdoutToStderr chatter(options.quiet);  // a frame that loads (F1 into the editor) says so
-    bool ok = true;
-    for (const Scenario& s : SCENARIOS)
-        ok = runScenario(s, frames, options.quiet, csv) && ok;
-    return ok ? toolRunStatus("demo-bench") : 1;
+    const int scenarioCount = static_cast<int>(sizeof SCENARIOS / sizeof SCENARIOS[0]);
+    ProgressLine progress("demo-bench", scenarioCount * frames, "game");
+    int framesDriven = 0;
+    int failed = 0;
+    for (const Scenario& s : SCENARIOS) {
+        const int status = runScenario(s, frames, options.quiet, csv, progress, framesDriven);
+        if (status == exitStatus(ExitCode::TOOL_INTERRUPTED))
+            return status;
+        failed = failed ? failed : status;
+    }
+    progress.finish();
+    return failed ? failed : toolRunStatus("demo-bench");
 }

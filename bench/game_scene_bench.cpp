@@ -58,12 +58,16 @@ static void frameMatrices()
     glEnable(GL_TEXTURE_2D);
 }
 
+// 0 when measured, or the status of a run a quit request stopped.
 template <typename Step>
-static void measure(const char* label, int frames, const Step& step)
+static int measure(const char* label, int frames, const Step& step, ProgressLine& progress, int& framesDriven)
 {
     const ModelDrawStats before = modelDrawStats;
     const double cpu = cpuMs(), wall = wallMs();
     for (int frame = 1; frame <= frames; ++frame) {
+        if (int status = toolQuitStatus("game-scene-bench"))
+            return status;
+        progress.update(++framesDriven, 0.0);
         step(frame);
         glFinish();
     }
@@ -73,6 +77,7 @@ static void measure(const char* label, int frames, const Step& step)
                 double(modelDrawStats.drawCalls - before.drawCalls) / frames,
                 double(modelDrawStats.arrayUploads - before.arrayUploads) / frames,
                 double(modelDrawStats.uploadedBytes - before.uploadedBytes) / frames / 1024.0);
+    return 0;
 }
 
 int main(int argc, char** argv)
@@ -116,18 +121,30 @@ int main(int argc, char** argv)
     keys[SDL_SCANCODE_RIGHT] = 1;
     setKeySource(keys, 512);
     // Walk in first, so the view shows the level rather than the respawn.
-    for (int frame = 1; frame <= 60; ++frame)
+    constexpr int WALK_IN_FRAMES = 60;
+    ProgressLine progress("game-scene-bench", WALK_IN_FRAMES + 3 * frames, nullptr);
+    int framesDriven = 0;
+    for (int frame = 1; frame <= WALK_IN_FRAMES; ++frame) {
+        if (int status = toolQuitStatus("game-scene-bench"))
+            return status;
+        progress.update(++framesDriven, 0.0);
         driveGameFrame(frame);
+    }
     auto scene = [](int) {
         frameMatrices();
         renderGameScene();
     };
     backgroundPropsEnabled = 1;
-    measure("game_scene", frames, scene);
+    if (int status = measure("game_scene", frames, scene, progress, framesDriven))
+        return status;
     backgroundPropsEnabled = 0;
-    measure("game_scene_without_props", frames, scene);
+    if (int status = measure("game_scene_without_props", frames, scene, progress, framesDriven))
+        return status;
     backgroundPropsEnabled = 1;
-    measure("game_frame", frames, [](int frame) { driveGameFrame(60 + frame); });
+    if (int status = measure("game_frame", frames, [](int frame) { driveGameFrame(WALK_IN_FRAMES + frame); },
+                             progress, framesDriven))
+        return status;
+    progress.finish();
     setKeySource(nullptr, 0);
     return toolRunStatus("game-scene-bench");
 }

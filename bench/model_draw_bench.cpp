@@ -1,4 +1,4 @@
-// model-draw-bench [--frames N] [--draws N] [--triangles N] [--mode NAME] [--run-dir DIR]
+// model-draw-bench [--frames N] [--draws N] [--triangles N] [--mode NAME] [--run-dir DIR] [--quiet]
 // CPU cost of a scene that draws one model many times a frame (120 draws of a 5,000-triangle
 // model by default) through the model draw family, and how many vertex arrays reach GL:
 //   mode <name> frames <n> draws_per_frame <d> cpu_ms_per_frame <x> wall_ms_per_frame <y>
@@ -9,7 +9,8 @@
 // when the driver need not re-send four mat4[64] arrays with every new modelview), "skinned"
 // (drawModelFrame at slot 1 of a 32-bone skeleton) and "shadowed" (drawStaticModelShadowed).
 // --mode runs one of them only. Run with GALLIUM_NOOP=1 so the figures are the submission cost alone. DIR is the run
-// directory holding data/ (default: run/ beside the executable).
+// directory holding data/ (default: run/ beside the executable). The loaders' lines go to stderr
+// (nowhere with --quiet); stdout holds the result lines.
 #include "app/tool_cli.h"
 #include "core/screen_frame.h"  // SCREEN_WIDTH, SCREEN_HEIGHT: the bench window
 #include "gfx/model.h"
@@ -158,12 +159,17 @@ static void drawOnce(Model& model, BenchMode mode)
     }
 }
 
-static void runMode(const char* name, Model& model, BenchMode mode, int frames, int draws)
+// 0 when measured, or the status of a run a quit request stopped.
+static int runMode(const char* name, Model& model, BenchMode mode, int frames, int draws, ProgressLine& progress,
+                   int& framesDriven)
 {
     // One frame to warm up (first uploads and location look-ups count below).
     ModelDrawStats before = modelDrawStats;
     double cpuTotal = 0, wallTotal = 0;
     for (int f = 0; f <= frames; ++f) {
+        if (int status = toolQuitStatus("model-draw-bench"))
+            return status;
+        progress.update(++framesDriven, 0.0);
         double cpu0 = cpuMs(), wall0 = wallMs();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (int d = 0; d < draws; ++d) {
@@ -180,11 +186,13 @@ static void runMode(const char* name, Model& model, BenchMode mode, int frames, 
     }
     uint64_t uploads = modelDrawStats.arrayUploads - before.arrayUploads;
     double megabytes = static_cast<double>(modelDrawStats.uploadedBytes - before.uploadedBytes) / (1024.0 * 1024.0);
-    std::printf("mode %s frames %d draws_per_frame %d cpu_ms_per_frame %.3f wall_ms_per_frame %.3f "
-                "us_per_draw %.2f array_uploads %llu uploaded_mb %.1f\n",
-                name, frames, draws, cpuTotal / frames, wallTotal / frames, cpuTotal * 1000.0 / frames / draws,
-                static_cast<unsigned long long>(uploads), megabytes);
-    std::fflush(stdout);
+    std::fprintf(resultStream(),
+                 "mode %s frames %d draws_per_frame %d cpu_ms_per_frame %.3f wall_ms_per_frame %.3f "
+                 "us_per_draw %.2f array_uploads %llu uploaded_mb %.1f\n",
+                 name, frames, draws, cpuTotal / frames, wallTotal / frames, cpuTotal * 1000.0 / frames / draws,
+                 static_cast<unsigned long long>(uploads), megabytes);
+    std::fflush(resultStream());
+    return 0;
 }
 
 int main(int argc, char** argv)
@@ -196,6 +204,7 @@ int main(int argc, char** argv)
     useToolRules(app);
     int frames = 100, draws = 120, triangles = 5000;
     std::string runDir, only;
+    bool quiet = false;
     app.add_option("--frames", frames, "frames per mode")->type_name("N")->check(wholeNumberFrom(1, 100000))
         ->capture_default_str();
     app.add_option("--draws", draws, "draws a frame")->type_name("N")->check(wholeNumberFrom(1, 100000))
@@ -216,6 +225,7 @@ int main(int argc, char** argv)
             ""));
     app.add_option("--run-dir", runDir, "the run directory holding data/ (default: run/ beside the executable)")
         ->type_name("DIR");
+    app.add_flag("--quiet", quiet, "drop the loader lines instead of sending them to stderr");
     if (int status = parseToolCommandLine(app, argc, argv); status >= 0)
         return status;
     if (runDir.empty()) {
@@ -244,6 +254,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The loaders' lines stay off the result lines on stdout.
+    StdoutToStderr chatter(quiet);
     // Start-up's share: the programs, a texture set, a lit preset.
     initLegacyShaders();
     initShadowPrograms();
@@ -267,7 +279,8 @@ int main(int argc, char** argv)
     buildSheet(skinned, triangles);
     addBenchSkeleton(skinned, 32, 3);
     skinned.textureSet = sheet.textureSet;
-    std::printf("model triangles %d vertex_bytes %d\n", triangles, triangles * (36 + 36 + 24 + 36 + 12));
+    std::fprintf(resultStream(), "model triangles %d vertex_bytes %d\n", triangles,
+                 triangles * (36 + 36 + 24 + 36 + 12));
 
     struct Run {
         const char* name;
@@ -278,13 +291,21 @@ int main(int argc, char** argv)
                 {"static_lean", &sheet, MODE_STATIC_LEAN},
                 {"skinned", &skinned, MODE_SKINNED},
                 {"shadowed", &sheet, MODE_SHADOWED}};
+    int modes = 0;
+    for (const Run& r : runs)
+        modes += only.empty() || only == r.name;
+    // Each mode draws one warm-up frame more than it times.
+    ProgressLine progress("model-draw-bench", modes * (frames + 1), nullptr);
+    int framesDriven = 0;
     for (const Run& r : runs)
         if (only.empty() || only == r.name)
-            runMode(r.name, *r.model, r.mode, frames, draws);
+            if (int status = runMode(r.name, *r.model, r.mode, frames, draws, progress, framesDriven))
+                return status;
+    progress.finish();
 
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
-        std::printf("gl_error 0x%x\n", error);
+        std::fprintf(stderr, "model-draw-bench: gl_error 0x%x\n", error);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

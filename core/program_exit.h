@@ -6,7 +6,7 @@ enum class ExitCode : int {
     LOAD_FAILED = 1,           // a model, scene or map file missing or malformed; out of memory
     MAP_MEMORY_FAILED = 2,     // the flyby map's buffer could not be had
     MAP_READ_FAILED = 3,       // the flyby map's bytes could not be read
-    AUDIO_FAILED = -1,         // no audio device or no mixing channels
+    START_UP_FAILED = 1,       // the demo or the game could not start: no display, no sound device, ...
     TOOL_FAILED = 1,           // tools: start-up or a file write failed
     TOOL_USAGE = 2,            // a bad command line
     TOOL_SHADER_FAILURE = 3,   // a program failed to compile or link (logs on stderr)

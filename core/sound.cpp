@@ -2,6 +2,7 @@
 
 #include "core/data_files.h"
 #include "core/program_exit.h"
+#include "core/regular_file.h"
 #include "platform/data_paths.h"
 #include "platform/music_stream.h"
 
@@ -24,18 +25,24 @@ void initSound()
         chunk = nullptr;
     // Same format as the music stream, so this only joins the device the music opened.
     if (Mix_OpenAudio(AUDIO_RATE_HZ, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SAMPLES) < 0) {
-        std::printf("Unable to open audio: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Unable to open audio: %s\n", SDL_GetError());
         debugLog("Unable to open audio: %s\n", SDL_GetError());
-        exitProgram(ExitCode::AUDIO_FAILED);
+        exitProgram(ExitCode::START_UP_FAILED);
     }
     if (Mix_AllocateChannels(SOUND_MIX_CHANNELS) < 0) {
-        std::printf("Unable to allocate mixing channels: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Unable to allocate mixing channels: %s\n", SDL_GetError());
         debugLog("Unable to allocate mixing channels: %s\n", SDL_GetError());
-        exitProgram(ExitCode::AUDIO_FAILED);
+        exitProgram(ExitCode::START_UP_FAILED);
     }
     for (int i = 0; i < SOUND_COUNT; ++i) {
         std::string path = nativePath(soundFiles[i]);
-        SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+        // Only a regular file: a FIFO would block the start-up for good. A refused one is
+        // missing, as far as the sound goes.
+        std::string why;
+        FILE* file = openRegularFile(path.c_str(), why);
+        SDL_RWops* source = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+        if (file && !source)
+            std::fclose(file);
         soundChunks[i] = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
         if (!soundChunks[i]) {
             std::printf("Unable to load wave file: %s\n", soundFiles[i]);

@@ -21,7 +21,7 @@ static constexpr size_t MAX_LEVEL_FILE_BYTES = levelFileBytes(LEVEL_MAX_BOXES, L
 static constexpr float DEFAULT_PALETTE_BOX_SIZE = 50.0f;
 static constexpr int DEFAULT_PALETTE_MESH = 1;
 
-static BoxRecord boxRecordAt(int i)
+BoxRecord boxRecordAt(int i)
 {
     const BoxTable& t = boxTable;
     return {t.x[i],          t.y[i],          t.width[i],      t.height[i],    t.type[i],
@@ -29,7 +29,7 @@ static BoxRecord boxRecordAt(int i)
             t.reserved[i],   t.liftState[i],  t.liftSpeed[i],  t.liftFlag[i]};
 }
 
-static void storeBoxRecord(int i, const BoxRecord& b)
+void storeBoxRecord(int i, const BoxRecord& b)
 {
     BoxTable& t = boxTable;
     t.x[i] = b.x;
@@ -48,7 +48,7 @@ static void storeBoxRecord(int i, const BoxRecord& b)
     t.liftFlag[i] = b.liftFlag;
 }
 
-static EnemyRecord enemyRecordAt(int i)
+EnemyRecord enemyRecordAt(int i)
 {
     const EnemyTable& t = enemyTable;
     EnemyRecord e;
@@ -93,7 +93,7 @@ static EnemyRecord enemyRecordAt(int i)
     return e;
 }
 
-static void storeEnemyRecord(int i, const EnemyRecord& e)
+void storeEnemyRecord(int i, const EnemyRecord& e)
 {
     EnemyTable& t = enemyTable;
     t.type[i] = e.type;
@@ -182,6 +182,8 @@ static void commitPalette(const PaletteImage& palette)
         storeBoxRecord(PALETTE_FIRST_SLOT + static_cast<int>(k), palette.entries[k]);
 }
 
+int levelFileFailures = 0;
+
 namespace {
 
 // Where the plain names lie: the working directory, or the folder a tool's run asked for.
@@ -216,6 +218,7 @@ std::string fileKey(const char* path)
 
 void noteRefused(const char* path, unsigned edits)
 {
+    ++levelFileFailures;
     refusedFiles.emplace(fileKey(path), edits);   // the first refusal counts
 }
 
@@ -248,6 +251,7 @@ bool mayWriteOver(const char* path, unsigned edits)
     if (error && std::filesystem::exists(std::filesystem::symlink_status(path))) {
         std::fprintf(stderr, "%s was refused when read and could not be kept as %s (%s): not saved\n", path,
                      kept.c_str(), error.message().c_str());
+        ++levelFileFailures;
         return false;
     }
     if (!error)
@@ -332,13 +336,17 @@ bool saveFile(const char* path, const char* name, const std::vector<uint8_t>& by
     KeepResult keep = KeepResult::NOTHING_TO_KEEP;
     if (std::strcmp(name, TEMP_LEVEL_FILE_NAME) != 0) {
         keep = keepPrevious(path, bytes, kept, why);
-        if (keep == KeepResult::FAILED)
+        if (keep == KeepResult::FAILED) {
+            ++levelFileFailures;
             return false;
+        }
         if (keep == KeepResult::UNCHANGED)
             return true;
     }
-    if (!writeWhole(path, bytes, why))
+    if (!writeWhole(path, bytes, why)) {
+        ++levelFileFailures;
         return false;
+    }
     if (keep == KeepResult::KEPT)
         std::fprintf(stderr, "%s saved; the previous one is kept as %s\n", path, kept.c_str());
     return true;

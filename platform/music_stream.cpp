@@ -18,13 +18,18 @@ bool openAudioDevice(int rateHz)
     return true;
 }
 
-MusicHandle openMusicStream(const char* path)
+MusicHandle openMusicStream(std::FILE* file)
 {
-    if (!audioOpen)
+    if (!audioOpen) {
+        std::fclose(file);
         return 0;
+    }
     if (music)
         Mix_FreeMusic(music);
-    music = Mix_LoadMUS(path);
+    SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
+    if (!source)
+        std::fclose(file);
+    music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
     return music ? 1u : 0u;
 }
 

@@ -3,13 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 using MusicHandle = uint32_t;  // 0: no stream
 
 // Opens the default output device at the given rate; false if it cannot.
 bool openAudioDevice(int rateHz);
-// Opens an mp3 (or any format SDL2_mixer reads) for streaming; 0 when it cannot be read.
-MusicHandle openMusicStream(const char* path);
+// Streams an mp3 (or any format SDL2_mixer reads) from an open file, which the stream owns
+// from here on (closed also when it cannot be read); 0 when it cannot be read.
+MusicHandle openMusicStream(std::FILE* file);
 // Starts playback once (again from the start with restart); false for handle 0 or when the
 // device never opened.
 bool playMusicStream(MusicHandle stream, bool restart);

@@ -216,7 +216,8 @@ TEST(LevelEditorHarness, RefusedLevelAndPaletteAreKeptUntilAnEditIsSaved)
             flipped[file] = bytes;
         }
         KeyScriptRun run = runKeyScript(dir, c.script, "--frames 14", true);
-        ASSERT_EQ(run.exitStatus, 0) << run.output.substr(0, 2000);
+        // The game went on past the refused files; the run's status says they were refused.
+        ASSERT_EQ(run.exitStatus, 1) << run.output.substr(0, 2000);
         for (const auto& [file, bytes] : flipped) {
             EXPECT_EQ(fileBytes(dir / file), bytes) << file << " in the working folder";
             const bool replaced = c.levelSaved && file == "level1.level";

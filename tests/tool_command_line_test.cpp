@@ -67,8 +67,10 @@ TEST(ToolCommandLine, HelpAndFaultsBeforeTheStartUp)
         {"demo-capture --game --keys walk.keys --out shots --at 3", 2, "demo-capture: --at is not an option of --game",
          ""},
         {"demo-capture --out /proc/no/shots --at 3", 1, "demo-capture: cannot create /proc/no/shots", ""},
+        {"demo-bench --csv data", 1, "demo-bench: cannot write ", ""},
         {"demo extra", 2, "demo: takes no options (got 'extra')", ""},
-        {"demo --help", 2, "demo: takes no options (got '--help')", ""},
+        {"demo --help", 0, "", "usage: demo"},
+        {"demo --help extra", 2, "demo: takes no options (got '--help')", ""},
         {"demo-game extra", 2, "demo-game: unexpected argument extra", ""},
         {"demo-game --fullscreen", 2, "demo-game: unknown option --fullscreen", ""},
         {"model-info", 2, "model-info: FILE is required", ""},
@@ -92,8 +94,10 @@ TEST(ToolCommandLine, HelpAndFaultsBeforeTheStartUp)
         std::stringstream err;
         err << std::ifstream(errPath).rdbuf();
         EXPECT_EQ(run.exitStatus, c.status);
-        // Every fault is found before the start-up, which takes seconds.
-        EXPECT_LT(run.seconds, 3.0);
+        // Every fault is found before the start-up, whose window step prints "a1 b " (to stderr
+        // in the tools, to stdout in the demo).
+        EXPECT_EQ(err.str().find("a1 b "), std::string::npos) << err.str();
+        EXPECT_EQ(run.output.find("a1 b "), std::string::npos) << run.output;
         if (*c.stderrFirstLine) {
             EXPECT_EQ(firstLine(err.str()).rfind(c.stderrFirstLine, 0), 0u) << err.str();
             EXPECT_EQ(run.output, "");
@@ -120,13 +124,15 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
         std::vector<std::string> lineStarts;  // each line starts with one of these
         int lines;                            // how many; -1: any number
         std::string held = "";                // a line holding this is among them
+        std::string loaderLine = "a1 b b1 b2 b3 b4 b5 c ";  // on stderr
     } cases[] = {
         {"demo-capture --game --keys '" + keys + "' --out '" + out + "' --frames 4 --hash-every 1", {"hash "}, 4},
         {"demo-capture --game --keys '" + keys + "' --out '" + out + "' --frames 4", {"played 4 frames of "}, 1},
         // F1 into the editor loads a level in the middle of the run.
         {"demo-bench --game-scenarios --frames 3", {"scenario "}, 6},
         // The pass times are result lines too, even while the frames' own chatter goes to stderr.
-        {"demo-bench --game-scenarios --frames 3 --passes", {"scenario "}, -1, " pass scene frames 3 gpu_median_ms "},
+        {"demo-bench --game-scenarios --frames 3 --passes", {"scenario "}, -1, " pass scene frames 3 gpu_p50_ms "},
+        {"model-draw-bench --frames 2 --draws 2 --triangles 100", {"model ", "mode "}, 6, "", "shader init... "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -152,7 +158,7 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
         EXPECT_TRUE(held) << c.held << " in\n" << run.output;
         std::stringstream err;
         err << std::ifstream(errPath).rdbuf();
-        EXPECT_NE(err.str().find("a1 b b1 b2 b3 b4 b5 c "), std::string::npos) << "the start-up's lines go to stderr";
+        EXPECT_NE(err.str().find(c.loaderLine), std::string::npos) << "the start-up's lines go to stderr";
     }
     std::filesystem::remove_all(dir);
 }
@@ -163,9 +169,10 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
 TEST(ToolCommandLine, DemoStartedInTheSourceTreePlaysFromTheRunDirectory)
 {
     const std::string errPath = scratchPath("demo-anywhere.err").string();
-    // SIGTERM arrives as a quit event: the demo ends normally once started.
-    ProgramRun run = runProgram("cd '" SOURCE_DIR "' && GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy timeout --preserve-status "
-                                "-s TERM 10 " BINARY_DIR "/demo </dev/null 2>'" + errPath + "'");
+    // SIGTERM, sent once the start-up has printed its last line, arrives as a quit event: the
+    // demo ends normally. The ceiling is far beyond a start-up on a loaded machine.
+    ProgramRun run = runProgramUntilOutput("cd '" SOURCE_DIR "' && exec env GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy " BINARY_DIR
+                                           "/demo </dev/null 2>'" + errPath + "'", "a3\n", 300.0);
     std::stringstream err;
     err << std::ifstream(errPath).rdbuf();
     EXPECT_EQ(run.exitStatus, 0) << err.str();

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -134,7 +135,7 @@ TEST(UnreachedInputRoutines, FreeMusicClosesTheStreamAndTheDevice)
     ASSERT_NE(musicStream, 0u) << "mornglow.mp3 in the working directory";
     freeMusic();
     EXPECT_FALSE(playMusicStream(musicStream, false));
-    EXPECT_EQ(openMusicStream("mornglow.mp3"), 0u);
+    EXPECT_EQ(openMusicStream(std::fopen("mornglow.mp3", "rb")), 0u);
     musicStream = 0;
 }
 

@@ -67,10 +67,8 @@ int runTimelineCapture(TimelineOptions options)
             if (!options.fromStart || nextMs == 0.0)
                 seekMusicTimeMs(beginMs, timed.stepMs);
             for (double ms = beginMs; ms < targetMs; ms += timed.stepMs) {
-                if (offlineQuitRequested()) {
-                    std::fprintf(stderr, "demo-capture: quit requested, stopping\n");
-                    return exitStatus(ExitCode::TOOL_INTERRUPTED);
-                }
+                if (int status = toolQuitStatus("demo-capture"))
+                    return status;
                 progress.update(++framesDriven, ms / 1000.0);
                 driveFrameAt(ms, timed.stepMs);
             }
@@ -80,8 +78,9 @@ int runTimelineCapture(TimelineOptions options)
 
         long long milliseconds = std::llround(targetMs);
         std::string path = timed.outDir + "/frame_" + std::to_string(milliseconds) + ".png";
-        if (!writeWindowPng(path)) {
-            std::fprintf(stderr, "demo-capture: cannot write %s\n", path.c_str());
+        std::string why;
+        if (!writeWindowPng(path, why)) {
+            std::fprintf(stderr, "demo-capture: cannot write %s: %s\n", path.c_str(), why.c_str());
             return exitStatus(ExitCode::TOOL_FAILED);
         }
         std::printf("capture %lld state %d %s scene %s\n", milliseconds, demoState, path.c_str(),

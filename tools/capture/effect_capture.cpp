@@ -18,6 +18,7 @@
 #include "scenes/raster_scroller.h"
 #include "scenes/sky.h"
 #include "gfx/render_targets.h"
+#include "gfx/shaders.h"  // shaderBuildFailures
 #include "core/program_exit.h"
 #include "tools/capture/capture_common.h"
 #include "tools/capture/frame_grab.h"
@@ -373,6 +374,9 @@ int runEffectCapture(const EffectCaptureOptions& options)
         StdoutToStderr chatter(options.quiet);  // the init loads what the effect draws
         initialised = effect->init();
     }
+    // The effect's own programs are built by its init: a build failure is what stopped it.
+    if (shaderBuildFailures > 0)
+        return toolRunStatus("demo-capture");
     if (!initialised) {
         std::fprintf(stderr, "demo-capture: %s: init failed\n", effect->name);
         return exitStatus(ExitCode::TOOL_FAILED);
@@ -390,10 +394,8 @@ int runEffectCapture(const EffectCaptureOptions& options)
         {
             StdoutToStderr chatter(options.quiet);
             for (; nextMs < targetMs; nextMs += timed.stepMs) {
-                if (offlineQuitRequested()) {
-                    std::fprintf(stderr, "demo-capture: quit requested, stopping\n");
-                    return exitStatus(ExitCode::TOOL_INTERRUPTED);
-                }
+                if (int status = toolQuitStatus("demo-capture"))
+                    return status;
                 progress.update(++framesDriven, nextMs / 1000.0);
                 runEffectFrame(*effect, startMs + nextMs, timed.stepMs);
             }
@@ -403,8 +405,9 @@ int runEffectCapture(const EffectCaptureOptions& options)
 
         const long long milliseconds = std::llround(targetMs);
         const std::string path = timed.outDir + "/frame_" + std::to_string(milliseconds) + ".png";
-        if (!writeWindowPng(path)) {
-            std::fprintf(stderr, "demo-capture: cannot write %s\n", path.c_str());
+        std::string why;
+        if (!writeWindowPng(path, why)) {
+            std::fprintf(stderr, "demo-capture: cannot write %s: %s\n", path.c_str(), why.c_str());
             return exitStatus(ExitCode::TOOL_FAILED);
         }
         std::printf("capture %lld effect %s %s\n", milliseconds, effect->name, path.c_str());

@@ -3,7 +3,7 @@
 // The real start-up, then N game frames (frame 1 is the first; 600 unless given) on the
 // virtual clock at 60 Hz with the keys of the script. Prints "hash <frame> <16 hex>" after
 // every K-th frame, "state <frame> <name> <value>" lines after each dump frame, and writes the
-// picture of each capture frame as DIR/game_<frame>.png with
+// picture of each capture frame as DIR/game_<frame, five digits>.png with
 // "capture <frame> state -1 <file> scene game".
 // Long runs belong under GALLIUM_NOOP=1; pictures come from short runs on a real rasteriser.
 // --real-time paces the frames at 60 a second of wall time, so the mixer's output keeps step
@@ -18,13 +18,14 @@
 #include "app/key_script.h"
 #include "app/main_window.h"
 #include "app/run_faults.h"
+#include "app/screenshot.h"  // useScreenshotFolder
 #include "app/offline_driver.h"
 #include "app/tool_cli.h"  // ProgressLine, StdoutToStderr
 #include "core/keyboard.h"
 #include "core/program_exit.h"
 #include "core/sound.h"
 #include "game/game_hash.h"
-#include "game/level_file.h"  // useLevelFolder
+#include "game/level_file.h"  // useLevelFolder, levelFileFailures
 #include "tools/capture/capture_common.h"
 #include "tools/capture/frame_grab.h"
 
@@ -67,11 +68,13 @@ int runGameCapture(const GameCaptureOptions& options)
     std::string error;
     if (!readKeyScript(options.keysPath, events, error)) {
         std::fprintf(stderr, "demo-capture: %s\n", error.c_str());
-        return exitStatus(ExitCode::TOOL_FAILED);
+        return exitStatus(ExitCode::TOOL_USAGE);
     }
-    // The editor's saves of a scripted run land below --out, never in the working directory.
+    // The editor's saves and the F4 shots of a scripted run land below --out, never in the
+    // working directory.
     if (!useLevelFolder(options.outDir))
         return exitStatus(ExitCode::TOOL_FAILED);
+    useScreenshotFolder(options.outDir);
     if (int status = startCaptureRun(options.quiet))
         return status;
     startGameOffline();
@@ -85,10 +88,8 @@ int runGameCapture(const GameCaptureOptions& options)
     ProgressLine progress("demo-capture", options.frames, "game");
     for (int frame = 1; frame <= options.frames; ++frame) {
         progress.update(frame, frame * GAME_FRAME_MS / 1000.0);
-        if (offlineQuitRequested()) {
-            std::fprintf(stderr, "demo-capture: quit requested, stopping\n");
-            return exitStatus(ExitCode::TOOL_INTERRUPTED);
-        }
+        if (int status = toolQuitStatus("demo-capture"))
+            return status;
         if (options.realTime)
             std::this_thread::sleep_until(firstFrameTime + std::chrono::microseconds(1000000LL * (frame - 1) / 60));
         applyKeyEvents(events, frame, keys);
@@ -110,8 +111,9 @@ int runGameCapture(const GameCaptureOptions& options)
             char name[32];
             std::snprintf(name, sizeof name, "game_%05d.png", frame);
             std::string path = options.outDir + "/" + name;
-            if (!writeWindowPng(path)) {
-                std::fprintf(stderr, "demo-capture: cannot write %s\n", path.c_str());
+            std::string why;
+            if (!writeWindowPng(path, why)) {
+                std::fprintf(stderr, "demo-capture: cannot write %s: %s\n", path.c_str(), why.c_str());
                 return exitStatus(ExitCode::TOOL_FAILED);
             }
             std::printf("capture %d state %d %s scene %s\n", frame, demoState, path.c_str(), stateSceneName(demoState));
@@ -123,5 +125,14 @@ int runGameCapture(const GameCaptureOptions& options)
     setKeySource(nullptr, 0);
     soundObserver = nullptr;
     closeMainWindow();
-    return toolRunStatus("demo-capture");
+    if (int status = toolRunStatus("demo-capture"))
+        return status;
+    // The game goes on past a level it could not read or the editor could not save (each said
+    // in its own line); the run's status says it.
+    if (levelFileFailures > 0) {
+        std::fprintf(stderr, "demo-capture: %d level file%s not read or not saved during the run\n",
+                     levelFileFailures, levelFileFailures == 1 ? "" : "s");
+        return exitStatus(ExitCode::TOOL_FAILED);
+    }
+    return 0;
 }

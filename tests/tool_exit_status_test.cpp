@@ -1,0 +1,292 @@
+// How the programs end, against the README: each status of its table comes from a real run, a
+// quit request (SIGTERM, SIGINT) stops every bench with its status, and a start-up that cannot
+// open a display or a sound device says so first and fails.
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChildRun {
+    int exitStatus = -1;  // -1: ended by a signal, or killed at the ceiling
+    bool killedAtCeiling = false;
+    std::string err;  // all of stderr
+};
+
+// Runs `command` through the shell in `dir`, its stderr read here. Once stderr holds `waitFor`
+// (when not empty) the program gets `signal`. A run still going at `ceilingSeconds` is killed:
+// the ceiling only keeps a broken program from hanging the test.
+ChildRun runChild(const std::string& dir, const std::string& command, const std::string& waitFor = "",
+                  int signal = SIGTERM, double ceilingSeconds = 240.0)
+{
+    ChildRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // As from a terminal: a test started in the background would pass SIGINT on ignored.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        const std::string script = "cd '" + dir + "' && exec " + command;
+        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    const auto start = std::chrono::steady_clock::now();
+    bool signalled = waitFor.empty();
+    for (;;) {
+        pollfd readable{fds[0], POLLIN, 0};
+        if (poll(&readable, 1, 100) > 0) {
+            char block[4096];
+            const ssize_t got = read(fds[0], block, sizeof block);
+            if (got <= 0)
+                break;  // the program has ended (nothing else holds the pipe)
+            run.err.append(block, static_cast<size_t>(got));
+        }
+        if (!signalled && run.err.find(waitFor) != std::string::npos) {
+            kill(pid, signal);
+            signalled = true;
+        }
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > ceilingSeconds) {
+            kill(pid, SIGKILL);
+            run.killedAtCeiling = true;
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    return run;
+}
+
+std::string firstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+// The README's table of exit statuses: status -> what it means.
+std::map<int, std::string> readmeStatusTable()
+{
+    std::ifstream in(std::string(SOURCE_DIR) + "/README.md");
+    std::map<int, std::string> table;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("| status | means |", 0) == 0) {
+            inTable = true;
+            std::getline(in, line);  // the |---|---| row
+            continue;
+        }
+        if (!inTable)
+            continue;
+        if (line.empty() || line[0] != '|')
+            break;
+        std::istringstream row(line.substr(1));
+        std::string status, means;
+        std::getline(row, status, '|');
+        std::getline(row, means, '|');
+        table[std::stoi(status)] = means;
+    }
+    return table;
+}
+
+// A run directory of the test's own: the run directory's files linked one by one, but for the
+// files given here (a path below it, its text, or a FIFO for "<fifo>").
+fs::path runDirWith(const std::string& name, const std::map<std::string, std::string>& own)
+{
+    const fs::path dir = scratchPath(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    for (const char* folder : {"", "data"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(RUN_DIR) / folder)) {
+            const fs::path relative = fs::path(folder) / entry.path().filename();
+            if (!entry.is_directory() && !own.count(relative.string()))
+                fs::create_symlink(entry.path(), dir / relative);
+        }
+    for (const auto& [path, text] : own) {
+        if (text == "<fifo>")
+            EXPECT_EQ(mkfifo((dir / path).c_str(), 0600), 0) << path;
+        else
+            std::ofstream(dir / path) << text;
+    }
+    return dir;
+}
+
+std::string readText(const fs::path& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+const std::string BIN = std::string(BINARY_DIR) + "/";
+
+TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
+{
+    const std::string flag = readText(fs::path(RUN_DIR) / "data/flag.frag");
+    std::string flagWithIntUniform = flag;
+    // Builds, but the float the effect sets each frame meets an int: a GL error at run time.
+    const std::string floatUniform = "uniform float flagAnim;", use = "float t = flagAnim;";
+    ASSERT_NE(flag.find(floatUniform), std::string::npos);
+    ASSERT_NE(flag.find(use), std::string::npos);
+    flagWithIntUniform.replace(flagWithIntUniform.find(floatUniform), floatUniform.size(), "uniform int flagAnim;");
+    flagWithIntUniform.replace(flagWithIntUniform.find(use), use.size(), "float t = float(flagAnim);");
+    const std::string walk = "1 +RIGHT\n";
+    const struct Case {
+        const char* what;
+        std::map<std::string, std::string> own;  // the run directory's own files
+        std::string environment;                  // for env(1), before the program
+        std::string command;
+        int status;
+        std::string readmeSays;  // in the README's row for the status
+        std::string said;        // on stderr ("" for nothing), or on stdout for status 0
+        std::string signalAfter = "";  // SIGINT once stderr holds this
+    } cases[] = {
+        {"a run that did what it was asked", {{"walk.keys", walk}}, "",
+         "demo-capture --game --keys walk.keys --out out --frames 3", 0, "done", "played 3 frames of"},
+        {"the demo's --help", {}, "", "demo --help", 0, "--help", "usage: demo"},
+        {"a start-up that cannot open its window", {}, "SDL_VIDEODRIVER=nosuch", "demo", 1, "the start-up failed",
+         "SDL could not initialize! SDL Error: "},
+        {"a level named on the command line that is not there", {}, "", "demo-bench --frames 1 --game nosuch.level", 1,
+         "a level", "level nosuch.level not read: No such file or directory"},
+        {"the level the game starts from refused", {{"walk.keys", walk}, {"level1.level", "no level\n"}}, "",
+         "demo-capture --game --keys walk.keys --out out --frames 3", 1, "a level",
+         "demo-capture: 1 level file not read or not saved during the run"},
+        {"a bad command line", {}, "", "demo-bench --frames 0", 2, "a bad command line",
+         "demo-bench: --frames: 0 is out of range"},
+        {"a key script that cannot be parsed (capture)", {{"bad.keys", "xx yy zz\n"}}, "",
+         "demo-capture --game --keys bad.keys --out out", 2, "a key script", "demo-capture: "},
+        {"a key script with an unknown key (bench)", {{"bad.keys", "5 +NOSUCHKEY\n"}}, "",
+         "demo-bench --game level1.level --keys bad.keys", 2, "a key script", "demo-bench: "},
+        {"a key script that is not there", {}, "", "demo-bench --game level1.level --keys nosuch.keys", 2,
+         "a key script", "demo-bench: cannot open key script nosuch.keys"},
+        {"an effect's own shader that does not compile", {{"data/flag.frag", flag + "\nthis is no GLSL\n"}}, "",
+         "demo-capture --effect flag --out out --at 1", 3, "shader program failed to compile or link",
+         "demo-capture: 2 program build failures during the run, the first: passthroughvertexshader.vert,flag.frag"},
+        // Drawn for real: a run that went on under GALLIUM_NOOP=1 would eat the machine's memory.
+        {"SIGINT in the middle of a game capture", {{"walk.keys", walk}}, "GALLIUM_NOOP=0 LP_NUM_THREADS=2",
+         "demo-capture --game --keys walk.keys --out out --frames 100000", 4, "SIGINT",
+         "demo-capture: quit requested, stopping", "demo-capture: frame "},
+        {"a GL error in the middle of a run", {{"data/flag.frag", flagWithIntUniform}}, "",
+         "demo-capture --effect flag --out out --at 1", 5, "GL driver reported an error",
+         "GL errors reported during the run, the first: GL_INVALID_OPERATION"},
+    };
+    const std::map<int, std::string> readme = readmeStatusTable();
+    ASSERT_FALSE(readme.empty()) << "no status table in README.md";
+    std::set<int> produced;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = runDirWith("mornglow-status", c.own);
+        const ChildRun run = runChild(dir.string(), "env GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy " + c.environment + " " +
+                                                        BIN + c.command + " > stdout.txt < /dev/null",
+                                      c.signalAfter, SIGINT);
+        EXPECT_EQ(run.exitStatus, c.status) << run.err;
+        const std::string text = c.status == 0 ? readText(dir / "stdout.txt") : run.err;
+        EXPECT_NE(text.find(c.said), std::string::npos) << c.said << " in\n" << text;
+        produced.insert(c.status);
+        const auto row = readme.find(c.status);
+        if (row == readme.end())
+            ADD_FAILURE() << "status " << c.status << " is not in the README's table";
+        else
+            EXPECT_NE(row->second.find(c.readmeSays), std::string::npos) << row->second;
+        fs::remove_all(dir);
+    }
+    // Every row of the table is a status some run ends with.
+    for (const auto& [status, means] : readme)
+        EXPECT_TRUE(produced.count(status)) << "no run above ends with " << status << " (" << means << ")";
+}
+
+// A quit request stops every loop of every bench at once, whichever mode: status 4, and no
+// CSV (the rows of a stopped run are not written, not even in part).
+TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
+{
+    const fs::path dir = scratchPath("mornglow-bench-stop");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string csv = (dir / "frames.csv").string();
+    // The benches draw real frames on the software renderer: under GALLIUM_NOOP=1 the driver
+    // keeps every buffer, and a bench that ran on past the signal would eat the machine's memory.
+    const struct Case {
+        const char* tool;
+        std::string command;
+        int signal;
+    } cases[] = {
+        {"demo-bench", "demo-bench --frames 100000 --csv '" + csv + "'", SIGTERM},
+        {"demo-bench", "demo-bench --game level1.level --frames 100000 --csv '" + csv + "'", SIGINT},
+        {"demo-bench", "demo-bench --game-scenarios --frames 100000 --csv '" + csv + "'", SIGTERM},
+        {"game-scene-bench", "game-scene-bench --frames 100000", SIGINT},
+        {"model-draw-bench", "model-draw-bench --frames 100000", SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + c.command +
+                                                   " > /dev/null < /dev/null",
+                                      std::string(c.tool) + ": frame ", c.signal);
+        EXPECT_FALSE(run.killedAtCeiling) << "still running long after the signal";
+        EXPECT_EQ(run.exitStatus, 4) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+        EXPECT_NE(run.err.find(std::string(c.tool) + ": quit requested, stopping"), std::string::npos);
+        EXPECT_FALSE(fs::exists(csv));
+        EXPECT_FALSE(fs::exists(csv + ".part"));
+    }
+    fs::remove_all(dir);
+}
+
+// The demo and the game started where they cannot be seen or heard: the reason in the first
+// line of stderr (before the lines of the libraries underneath) and a status of the README's
+// table, not 0, and no start-up run first.
+TEST(ToolExitStatus, AStartUpWithNoDisplayOrSoundDeviceFailsAndSaysWhyFirst)
+{
+    const struct Case {
+        const char* what;
+        std::string environment;  // for env(1)
+        std::string firstLine;    // the start of stderr's first line
+    } cases[] = {
+        {"an unknown video driver", "SDL_VIDEODRIVER=nosuch SDL_AUDIODRIVER=dummy",
+         "SDL could not initialize! SDL Error: "},
+        {"an unknown audio driver", "SDL_AUDIODRIVER=nosuch", "SDL could not initialize! SDL Error: "},
+        {"no sound device", "SDL_AUDIODRIVER=alsa AUDIODEV=nosuch", "No sound device could be opened: "},
+        {"no display", "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy",
+         "No display to show the window on (SDL's video driver is "},
+    };
+    const std::map<int, std::string> readme = readmeStatusTable();
+    const std::string out = scratchPath("mornglow-start-up.out").string();
+    for (const char* program : {"demo", "demo-game"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program) + ", " + c.what);
+            const ChildRun run = runChild(RUN_DIR, "env " + c.environment + " GALLIUM_NOOP=1 " + BIN + program +
+                                                       " > '" + out + "' < /dev/null");
+            EXPECT_FALSE(run.killedAtCeiling) << "played on";
+            EXPECT_NE(run.exitStatus, 0);
+            EXPECT_TRUE(readme.count(run.exitStatus)) << run.exitStatus << " is not in the README's table";
+            EXPECT_EQ(firstLine(run.err).rfind(c.firstLine, 0), 0u) << run.err.substr(0, 1000);
+            EXPECT_EQ(readText(out).find(" loaded"), std::string::npos) << "the start-up ran";
+        }
+    fs::remove(out);
+}
+
+}  // namespace
