@@ -12,6 +12,7 @@
 #include "game/missiles.h"
 #include "gfx/model.h"
 #include "gfx/obj_draw.h"
+#include "gfx/render_targets.h"
 #include "gfx/shaders.h"
 #include "gfx/textures.h"
 #include "platform/crt_random.h"
@@ -24,6 +25,7 @@
 #include "render/model_draw.h"
 #include "render/overlay.h"
 #include "render/particles.h"
+#include "render/screen_passes.h"
 #include "scenes/logo_glow_scene.h"
 #include "scenes/picture_scene.h"
 #include "scenes/scenes.h"
@@ -712,6 +714,85 @@ TEST_F(UnreachedGl, PictureCameraBlendsItsKeysAfterTheHold)
     sceneStartMs = savedSceneStart;
     std::memcpy(pathCamera, savedPath, sizeof savedPath);
     lightTable = savedLights;
+}
+
+}  // namespace
+
+namespace {
+
+// The forty motion-blur targets: each complete, an RGBA8 1920 x 1080 NEAREST texture with a
+// depth buffer. Twenty passes then move each accumulation 1/20 of the way to its frame after
+// clearing it, so the window shows frame 19 at a twentieth of its strength.
+TEST_F(UnreachedGl, MotionBlurTargetsAndTheirTwentyPasses)
+{
+    if (!motionBlurProgram || !screenPassthroughProgram) {
+        testing::internal::CaptureStdout();
+        const bool made = createScreenTargets();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(made);
+    }
+    testing::internal::CaptureStdout();
+    initMotionBlurTargets();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("init blur\n"), std::string::npos);
+    for (int i = 0; i < MOTION_BLUR_TARGET_COUNT; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, motionBlurFramebuffers[i]);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE)) << i;
+    }
+    GLint width = 0, format = 0, filter = 0, depthBits = 0;
+    glBindTexture(GL_TEXTURE_2D, motionBlurTextures[39]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, motionBlurFramebuffers[39]);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depthBits);
+    EXPECT_EQ(width, W);
+    EXPECT_EQ(format, GL_RGBA8);
+    EXPECT_EQ(filter, GL_NEAREST);
+    EXPECT_EQ(depthBits, 24);
+
+    // Frames 0 and 19 known, the accumulations full of something that must be cleared.
+    const float frame0[3] = {1.0f, 0.0f, 0.0f}, frame19[3] = {1.0f, 0.6f, 0.2f};
+    for (int i = 0; i < MOTION_BLUR_TARGET_COUNT; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, motionBlurFramebuffers[i]);
+        const float* c = i == 0 ? frame0 : i == 19 ? frame19 : nullptr;
+        if (c)
+            glClearColor(c[0], c[1], c[2], 1.0f);
+        else
+            glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    applyMotionBlur();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::vector<uint8_t> shown = pixelAt(960, 540);
+    EXPECT_NEAR(shown[0], 255.0 / 20.0, 1.5);
+    EXPECT_NEAR(shown[1], 153.0 / 20.0, 1.5);
+    EXPECT_NEAR(shown[2], 51.0 / 20.0, 1.5);
+    glBindFramebuffer(GL_FRAMEBUFFER, motionBlurFramebuffers[20]);
+    const std::vector<uint8_t> first = pixelAt(100, 100);
+    EXPECT_NEAR(first[0], 255.0 / 20.0, 1.5);
+    EXPECT_NEAR(first[1], 0.0, 1.0);
+
+    // The targets take 660 MB; give them back.
+    for (int i = 0; i < MOTION_BLUR_TARGET_COUNT; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, motionBlurFramebuffers[i]);
+        GLint depth = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depth);
+        const GLuint renderbuffer = static_cast<GLuint>(depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
+    glDeleteFramebuffers(MOTION_BLUR_TARGET_COUNT, motionBlurFramebuffers);
+    glDeleteTextures(MOTION_BLUR_TARGET_COUNT, motionBlurTextures);
+    for (int i = 0; i < MOTION_BLUR_TARGET_COUNT; ++i)
+        motionBlurFramebuffers[i] = motionBlurTextures[i] = 0;
 }
 
 }  // namespace
