@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Shared by run.sh and test.sh: installs what is missing (Debian 12) and builds into build/.
+# Shared by run.sh and test.sh, and the way to the tools: installs what is missing (Debian 12)
+# and builds into build/.
 #   ./setup.sh player [cmake options]  what playing needs; a first build has no tests or tools
 #                                      and builds only the demo and the game
+#   ./setup.sh tools [cmake options]   the demo, the game and the tools (demo-capture, demo-bench,
+#                                      game-scene-bench, model-draw-bench, model-info), no tests
 #   ./setup.sh all [cmake options]     everything: the tools, the tests and their helpers
 set -euo pipefail
 cd "$(dirname "$0")"
+usage="usage: ./setup.sh player|tools|all [cmake options]"
 
 # Building the demo, the game and their data (the generators write every picture, model and
 # sound, and the soundtrack with libmp3lame, from code); Mesa's software renderer as a fallback.
@@ -12,10 +16,12 @@ PLAYER_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev 
   libcli11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libmp3lame-dev libfreetype-dev fonts-dejavu-core)
 # Playing with no display.
 HEADLESS_PACKAGES=(xvfb xauth)
-# The tools (demo-capture writes PNGs) and the tests: GoogleTest, the soundtrack's decoder,
-# independent producers and readers of test pictures (ImageMagick, netpbm), xdotool typing into
-# the game's window, python3 for the COLLADA test documents and the plot script.
-DEVELOPER_PACKAGES=(libpng-dev libmpg123-dev libgtest-dev imagemagick netpbm python3 xdotool)
+# The tools: demo-capture writes PNGs, python3 runs the plot script.
+TOOL_PACKAGES=(libpng-dev python3)
+# The tests: GoogleTest, the soundtrack's decoder, independent producers and readers of test
+# pictures (ImageMagick, netpbm), xdotool typing into the game's window, python3 for the COLLADA
+# test documents.
+TEST_PACKAGES=(libmpg123-dev libgtest-dev imagemagick netpbm xdotool)
 
 what="${1:-}"
 case "$what" in
@@ -26,11 +32,20 @@ case "$what" in
     fi
     first_build=(-DENGINE_TESTS=OFF -DENGINE_TOOLS=OFF)
     targets=(--target demo demo-game) ;;
+  tools)
+    packages=("${PLAYER_PACKAGES[@]}" "${TOOL_PACKAGES[@]}")
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      packages+=("${HEADLESS_PACKAGES[@]}")
+    fi
+    first_build=(-DENGINE_TESTS=OFF)
+    targets=(--target demo demo-game demo-capture demo-bench game-scene-bench model-draw-bench model-info) ;;
   all)
-    packages=("${PLAYER_PACKAGES[@]}" "${HEADLESS_PACKAGES[@]}" "${DEVELOPER_PACKAGES[@]}")
+    packages=("${PLAYER_PACKAGES[@]}" "${HEADLESS_PACKAGES[@]}" "${TOOL_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     first_build=()
     targets=() ;;
-  *) echo "usage: ./setup.sh player|all [cmake options]" >&2; exit 2 ;;
+  -h | --help) echo "$usage"; sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  "") echo "setup.sh: name a set: player, tools or all" >&2; echo "$usage" >&2; exit 2 ;;
+  *) echo "setup.sh: unknown set '$what'" >&2; echo "$usage" >&2; exit 2 ;;
 esac
 shift
 
@@ -49,9 +64,15 @@ fi
 options=("$@")
 if [ "$what" = all ]; then
   options=(-DENGINE_TESTS=ON -DENGINE_TOOLS=ON "${options[@]}")
-elif [ ! -f build/CMakeCache.txt ]; then
-  # A build a developer configured keeps its tests and tools.
-  options=("${first_build[@]}" "${options[@]}")
+else
+  if [ ! -f build/CMakeCache.txt ]; then
+    # A build a developer configured keeps its tests and tools.
+    options=("${first_build[@]}" "${options[@]}")
+  fi
+  # A player build gains its tools (and keeps whatever else it had).
+  if [ "$what" = tools ]; then
+    options=(-DENGINE_TOOLS=ON "${options[@]}")
+  fi
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build build "${targets[@]}"

@@ -20,28 +20,6 @@ static int keyStateCount = 0;
 
 namespace {
 
-// SDL scancodes.
-constexpr int KEY_A = 4;
-constexpr int KEY_B = 5;
-constexpr int KEY_C = 6;
-constexpr int KEY_D = 7;
-constexpr int KEY_E = 8;
-constexpr int KEY_I = 12;
-constexpr int KEY_J = 13;
-constexpr int KEY_K = 14;
-constexpr int KEY_L = 15;
-constexpr int KEY_O = 18;
-constexpr int KEY_Q = 20;
-constexpr int KEY_R = 21;
-constexpr int KEY_S = 22;
-constexpr int KEY_U = 24;
-constexpr int KEY_W = 26;
-constexpr int KEY_Z = 29;
-constexpr int KEY_SPACE = 44;
-constexpr int KEY_F4 = 61;
-constexpr int KEY_RIGHT = 79;
-constexpr int KEY_UP = 82;
-
 // Entries past the array count as up.
 bool keyIn(const unsigned char* keys, int keyCount, int key)
 {
@@ -83,25 +61,25 @@ void handleDebugKeysFrom(const unsigned char* keys, int keyCount)
     std::memcpy(debugKeys.previous, debugKeys.held, sizeof debugKeys.previous);
 
     const unsigned char* pressed = debugKeys.pressed;
-    if (pressed[KEY_B])
+    if (pressed[SDL_SCANCODE_B])
         shadowDebugView = -shadowDebugView;
-    if (pressed[KEY_SPACE])
+    if (pressed[SDL_SCANCODE_SPACE])
         clockRestartRequest = 1;
-    if (pressed[KEY_Z])
+    if (pressed[SDL_SCANCODE_Z])
         consoleVisible = !consoleVisible;
-    if (pressed[KEY_R])
+    if (pressed[SDL_SCANCODE_R])
         cameraRollEnabled = !cameraRollEnabled;
-    if (pressed[KEY_L])
+    if (pressed[SDL_SCANCODE_L])
         moveLight(0, DEBUG_LIGHT_STEP);
-    if (pressed[KEY_J])
+    if (pressed[SDL_SCANCODE_J])
         moveLight(0, -DEBUG_LIGHT_STEP);
-    if (pressed[KEY_I])
+    if (pressed[SDL_SCANCODE_I])
         moveLight(1, DEBUG_LIGHT_STEP);
-    if (pressed[KEY_K])
+    if (pressed[SDL_SCANCODE_K])
         moveLight(1, -DEBUG_LIGHT_STEP);
-    if (pressed[KEY_O])
+    if (pressed[SDL_SCANCODE_O])
         moveLight(2, DEBUG_LIGHT_STEP);
-    if (pressed[KEY_U])
+    if (pressed[SDL_SCANCODE_U])
         moveLight(2, -DEBUG_LIGHT_STEP);
 }
 
@@ -116,24 +94,24 @@ static void applyCameraKeys()
 {
     const unsigned char* held = keyboardState.held;
     const unsigned char* pressed = keyboardState.pressed;
-    if (held[KEY_W])
+    if (held[SDL_SCANCODE_W])
         mainCamera.move(DEBUG_CAMERA_STEP);
-    if (held[KEY_S])
+    if (held[SDL_SCANCODE_S])
         mainCamera.move(-DEBUG_CAMERA_STEP);
-    if (held[KEY_A])
+    if (held[SDL_SCANCODE_A])
         mainCamera.strafe(-DEBUG_CAMERA_STEP);
-    if (held[KEY_D])
+    if (held[SDL_SCANCODE_D])
         mainCamera.strafe(DEBUG_CAMERA_STEP);
-    if (held[KEY_Q])
+    if (held[SDL_SCANCODE_Q])
         mainCamera.moveVertical(-DEBUG_CAMERA_STEP);
-    if (held[KEY_E])
+    if (held[SDL_SCANCODE_E])
         mainCamera.moveVertical(DEBUG_CAMERA_STEP);
-    if (pressed[KEY_C]) {
+    if (pressed[SDL_SCANCODE_C]) {
         const Camera& c = mainCamera;
         debugLog("camerapos[]={%f, %f, %f,  %f, %f, %f,  %f, %f, %f};\n", c.eye[0], c.eye[1], c.eye[2],
                  c.centre[0], c.centre[1], c.centre[2], c.up[0], c.up[1], c.up[2]);
     }
-    if (pressed[KEY_F4])
+    if (pressed[SDL_SCANCODE_F4])
         screenshotRequested = 1;
 }
 
@@ -151,9 +129,9 @@ void handleCameraKeys()
 
 void printPressedKeysFrom(const unsigned char* keys, int keyCount)
 {
-    if (keyIn(keys, keyCount, KEY_A))
+    if (keyIn(keys, keyCount, SDL_SCANCODE_A))
         std::puts("<A> is pressed.");
-    if (keyIn(keys, keyCount, KEY_RIGHT) && keyIn(keys, keyCount, KEY_UP))
+    if (keyIn(keys, keyCount, SDL_SCANCODE_RIGHT) && keyIn(keys, keyCount, SDL_SCANCODE_UP))
         std::puts("Right and Up Keys Pressed.");
 }
 

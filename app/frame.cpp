@@ -18,6 +18,7 @@
 #include "render/screen_passes.h"
 #include "scenes/scenes.h"
 
+#include <SDL_scancode.h>
 #include <cmath>
 
 int demoState = STATE_GAME;
@@ -28,8 +29,6 @@ unsigned char timelineDrivesState = 1;
 static float fpsSum = 0.0f;
 static int fpsSamples = 0;
 
-static constexpr int SCANCODE_RETURN = 40;
-static constexpr int SCANCODE_SPACE = 44;
 static constexpr int FPS_SAMPLES = 10;
 
 // The scenes in timeline order, each with the position it ends at. Every scene but the flyover
@@ -223,9 +222,9 @@ int renderFrame()
     timelineT = static_cast<float>(static_cast<double>(musicTime) - TIMELINE_OFFSET);
     float t = timelineT;
 
-    if (keyboardState.pressed[SCANCODE_RETURN])
+    if (keyboardState.pressed[SDL_SCANCODE_RETURN])
         restartFlyoverFirstFrame();
-    if (keyboardState.pressed[SCANCODE_SPACE])
+    if (keyboardState.pressed[SDL_SCANCODE_SPACE])
         debugLog("switch at %f\n", static_cast<double>(timelineT));
 
     if (timelineDrivesState) {

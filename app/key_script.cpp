@@ -16,8 +16,9 @@ struct NamedScancode {
     int scancode;
 };
 
-// The names of SDL's scancode constants without their prefix, for the keys SDL names otherwise
-// ("Right Ctrl", "Return"); letters, digits and F-keys go through SDL's own names.
+// The script's own key names (those of SDL's scancode constants without their prefix, which
+// SDL's key-name lookup does not know: it says "Right Ctrl"); with the letters A to Z, the
+// digits 0 to 9 and F1 to F12 they are every name a script takes.
 const NamedScancode SCRIPT_NAMES[] = {
     {"RETURN", SDL_SCANCODE_RETURN},     {"ESCAPE", SDL_SCANCODE_ESCAPE}, {"BACKSPACE", SDL_SCANCODE_BACKSPACE},
     {"TAB", SDL_SCANCODE_TAB},           {"SPACE", SDL_SCANCODE_SPACE},   {"RIGHT", SDL_SCANCODE_RIGHT},
@@ -29,6 +30,10 @@ const NamedScancode SCRIPT_NAMES[] = {
     {"MINUS", SDL_SCANCODE_MINUS},       {"EQUALS", SDL_SCANCODE_EQUALS}, {"PERIOD", SDL_SCANCODE_PERIOD},
     {"COMMA", SDL_SCANCODE_COMMA},
 };
+
+const char KEY_NAMES_HINT[] = "key names: A to Z, 0 to 9, F1 to F12, RETURN, ESCAPE, BACKSPACE, TAB, SPACE, RIGHT, "
+                              "LEFT, DOWN, UP, LCTRL, LSHIFT, LALT, RCTRL, RSHIFT, RALT, DELETE, INSERT, HOME, END, "
+                              "PAGEUP, PAGEDOWN, MINUS, EQUALS, PERIOD, COMMA";
 
 std::string upper(std::string text)
 {
@@ -73,12 +78,16 @@ static int scancodeFromScriptName(const std::string& name)
     for (const NamedScancode& entry : SCRIPT_NAMES)
         if (key == entry.name)
             return entry.scancode;
-    if (key.empty())
-        return -1;
-    SDL_Scancode code = SDL_GetScancodeFromName(key.c_str());
-    if (code == SDL_SCANCODE_UNKNOWN || code >= KEY_SCRIPT_ARRAY_SIZE)
-        return -1;
-    return static_cast<int>(code);
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+        return SDL_SCANCODE_A + (key[0] - 'A');
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '9')
+        return SDL_SCANCODE_1 + (key[0] - '1');
+    if (key == "0")
+        return SDL_SCANCODE_0;
+    for (int n = 1; n <= 12; ++n)
+        if (key == "F" + std::to_string(n))
+            return SDL_SCANCODE_F1 + (n - 1);
+    return -1;
 }
 
 bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error)
@@ -87,6 +96,7 @@ bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    int previousLine = 0;  // of the last event
     while (std::getline(lines, line)) {
         ++lineNumber;
         std::string content = trimmed(line.substr(0, line.find('#')));
@@ -107,14 +117,20 @@ bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
         // A well-formed line with a misspelt key says which key, not that the line is malformed.
         int scancode = scancodeFromScriptName(keyText.substr(1));
         if (scancode < 0) {
-            error = lineName + ": unknown key \"" + escaped(keyText.substr(1)) + "\" (SDL scancode names such as RIGHT, " +
-                    "SPACE, F1, RCTRL)";
+            error = lineName + ": unknown key \"" + escaped(keyText.substr(1)) + "\" (" + KEY_NAMES_HINT + ")";
             return false;
         }
+        // A frame that goes back is a slip in the script (its events would act out of the order
+        // written), not an order to sort into.
+        if (!parsed.empty() && frame < parsed.back().frame) {
+            error = lineName + ": frame " + std::to_string(frame) + " comes before frame " +
+                    std::to_string(parsed.back().frame) + " of line " + std::to_string(previousLine) +
+                    " (frames never go back)";
+            return false;
+        }
+        previousLine = lineNumber;
         parsed.push_back(KeyEvent{static_cast<int>(frame), scancode, keyText[0] == '+'});
     }
-    std::stable_sort(parsed.begin(), parsed.end(),
-                     [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
     events = std::move(parsed);
     return true;
 }

@@ -14,6 +14,7 @@ int screenshotCounter = SCREENSHOT_FIRST_COUNTER;
 char screenshotName[SCREENSHOT_NAME_LENGTH + 1] = {};
 
 static const char NAME_TEMPLATE[] = "screenshot_A.BMP_";
+static std::string shotFolder;  // "" for the working directory
 
 void serveScreenshotRequest()
 {
@@ -37,7 +38,13 @@ void takeScreenshot()
     screenshotName[SCREENSHOT_NAME_LENGTH] = '\0';
     screenshotName[SCREENSHOT_COUNTER_INDEX] = static_cast<char>(screenshotCounter & 0xFF);
     ++screenshotCounter;
-    saveScreenshotBmp(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, screenshotName);
+    const std::string path = shotFolder.empty() ? std::string(screenshotName) : shotFolder + "/" + screenshotName;
+    saveScreenshotBmp(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, path.c_str());
+}
+
+void useScreenshotFolder(const std::string& folder)
+{
+    shotFolder = folder;
 }
 
 static bool isThirtyTwoBit(const SDL_Surface* surface)

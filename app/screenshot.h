@@ -1,4 +1,5 @@
-// BMP screenshots of the 1920 x 1080 frame, written to the working directory when requested.
+// BMP screenshots of the 1920 x 1080 frame, written to the working directory when requested
+// (a tool may name another folder).
 // Names are "screenshot_" + one counter character + ".BMP"; the counter starts at 64 ('@'),
 // so the second shot is "screenshot_A.BMP".
 #pragma once
@@ -6,6 +7,7 @@
 #include "core/frame_values.h"  // screenshotRequested, defined there for the game's requests
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Surface;
 
@@ -22,8 +24,11 @@ extern char screenshotName[SCREENSHOT_NAME_LENGTH + 1];
 
 // The frame routine's step: one shot when requested (however often), then the request is cleared.
 void serveScreenshotRequest();
-// Names the next shot and saves the whole frame under that name.
+// Names the next shot and saves the whole frame under that name, in the working directory or
+// the folder given here (a tool's output folder, so a scripted run writes nowhere else; "" for
+// the working directory again).
 void takeScreenshot();
+void useScreenshotFolder(const std::string& folder);
 // Reads the rectangle from the current read framebuffer and writes it as a BMP, rows top first.
 // A file that cannot be created is reported on stderr; false then, and nothing else changes.
 bool saveScreenshotBmp(int x, int y, int width, int height, const char* name);

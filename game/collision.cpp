@@ -194,15 +194,15 @@ void touchEnemies()
             break;
         case ENEMY_ORB:
             if (enemyTable.health[e] < ORB_COLLECTED_HEALTH) {
-                playSound(4);
+                playSound(SOUND_ORB);
                 orbsLeft -= 1;
                 if (orbsLeft <= 0)
-                    playSound(5);
+                    playSound(SOUND_DONE);
                 enemyTable.health[e] = ORB_COLLECTED_HEALTH;
             }
             break;
         default:
-            playSound(1);
+            playSound(SOUND_EXPLOSION);
             playerHealth -= ENEMY_CONTACT_DAMAGE;
             enemyTable.health[e] = 0.0f;
             spawnFlashLight(e);

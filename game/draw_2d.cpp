@@ -101,7 +101,7 @@ GLuint compileShader(GLenum type, const std::string& source)
 void buildSpriteProgram()
 {
     spriteProgramState = -1;
-    char* text = readShaderSource("expl.frag");
+    char* text = readShaderSource("expl.frag").text;
     if (!text)
         return;
     std::string fragment(text);

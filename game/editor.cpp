@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 float cursorX = 0.0f;
 float cursorY = 0.0f;
@@ -303,75 +305,26 @@ void copyBoxIntoCursor()
 
 void copyBox(int to, int from)
 {
-    BoxTable& b = boxTable;
-    b.x[to] = b.x[from];
-    b.y[to] = b.y[from];
-    b.width[to] = b.width[from];
-    b.height[to] = b.height[from];
-    b.type[to] = b.type[from];
-    b.meshId[to] = b.meshId[from];
-    b.liftStartX[to] = b.liftStartX[from];
-    b.liftStartY[to] = b.liftStartY[from];
-    b.liftRangeX[to] = b.liftRangeX[from];
-    b.liftRangeY[to] = b.liftRangeY[from];
-    b.reserved[to] = b.reserved[from];
-    b.liftState[to] = b.liftState[from];
-    b.liftSpeed[to] = b.liftSpeed[from];
-    b.liftFlag[to] = 0;
+    BoxRecord box = boxRecordAt(from);
+    // No code reads liftFlag; the editor stores 0 in every box it writes, so a box moved down
+    // the table does not carry a byte a foreign file put there.
+    box.liftFlag = 0;
+    storeBoxRecord(to, box);
 }
 
 // Every stored field of enemy `from` into `to` (scoreValue is not stored).
 void copyEnemy(int to, int from)
 {
-    EnemyTable& e = enemyTable;
-    e.type[to] = e.type[from];
-    e.x[to] = e.x[from];
-    e.y[to] = e.y[from];
-    e.width[to] = e.width[from];
-    e.height[to] = e.height[from];
-    e.reserved1[to] = e.reserved1[from];
-    e.reserved2[to] = e.reserved2[from];
-    e.speed[to] = e.speed[from];
-    e.jumpT[to] = e.jumpT[from];
-    e.jumpT0[to] = e.jumpT0[from];
-    e.jumpY0[to] = e.jumpY0[from];
-    e.jumpV0[to] = e.jumpV0[from];
-    e.airborne[to] = e.airborne[from];
-    e.inAir[to] = e.inAir[from];
-    e.jumping[to] = e.jumping[from];
-    e.boxUnder[to] = e.boxUnder[from];
-    e.direction[to] = e.direction[from];
-    e.health[to] = e.health[from];
-    e.hitTimer[to] = e.hitTimer[from];
-    e.knockbackVx[to] = e.knockbackVx[from];
-    e.maxHealth[to] = e.maxHealth[from];
-    e.jumpRequest[to] = e.jumpRequest[from];
-    e.reserved3[to] = e.reserved3[from];
-    e.animPhase[to] = e.animPhase[from];
-    e.pathStartX[to] = e.pathStartX[from];
-    e.pathStartY[to] = e.pathStartY[from];
-    e.pathRangeX[to] = e.pathRangeX[from];
-    e.pathRangeY[to] = e.pathRangeY[from];
-    e.reserved4[to] = e.reserved4[from];
-    e.pathState[to] = e.pathState[from];
-    e.pathSpeed[to] = e.pathSpeed[from];
+    storeEnemyRecord(to, enemyRecordAt(from));
 }
 
-// The record's fields from type through jumpRequest and the reserved byte after it.
+// The record's fields from type through jumpRequest and the reserved byte after it; animPhase,
+// the path and the stored debris keep their values.
 void clearEnemyUpToJumpRequest(int i)
 {
-    EnemyTable& e = enemyTable;
-    e.type[i] = 0;
-    e.x[i] = e.y[i] = e.width[i] = e.height[i] = 0.0f;
-    e.reserved1[i] = 0;
-    e.reserved2[i] = 0;
-    e.speed[i] = e.jumpT[i] = e.jumpT0[i] = e.jumpY0[i] = e.jumpV0[i] = 0.0f;
-    e.airborne[i] = e.inAir[i] = e.jumping[i] = 0;
-    e.boxUnder[i] = 0;
-    e.direction[i] = 0;
-    e.health[i] = e.hitTimer[i] = e.knockbackVx[i] = e.maxHealth[i] = 0.0f;
-    e.jumpRequest[i] = 0;
-    e.reserved3[i] = 0;
+    EnemyRecord enemy = enemyRecordAt(i);
+    std::memset(&enemy, 0, offsetof(EnemyRecord, animPhase));
+    storeEnemyRecord(i, enemy);
 }
 
 void deleteAtCursor()

@@ -2,12 +2,8 @@
 // editorMode is set.
 #pragma once
 
-#include "game/game_state.h"  // paletteMode, paletteCount
+#include "game/game_state.h"  // cursorX, cursorY, cursorWidth, cursorHeight, paletteMode, ...
 
-extern float cursorX;
-extern float cursorY;
-extern float cursorWidth;
-extern float cursorHeight;
 extern float stepX;
 extern float stepY;
 extern float gridSizeX;
@@ -15,9 +11,6 @@ extern float gridSizeY;
 extern float frameStepX;
 extern float frameStepY;
 extern bool snapToGrid;
-extern int selectedBoxType;
-extern int selectedMeshId;
-extern int selectedEnemyType;
 extern bool liftDestinationPending;
 extern bool flyerDestinationPending;
 extern float startCursorX;

@@ -1,5 +1,6 @@
-// The game's assets, loaded once by the first restart, and the light set-up of the start-up.
-// Only the handles the world logic reads are declared so far; the loader fills the rest in.
+// The game's asset load: loadGameAssets, run once by the first restart, takes the load steps of
+// game/game_resources.h in order and lays out the background flyers declared here; beside it the
+// light set-up of the start-up.
 #pragma once
 
 #include "game/game_state.h"  // floorProfileId, ceilingProfileId

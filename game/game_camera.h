@@ -1,6 +1,6 @@
-// The game camera (the lower-left corner of the 1920 x 1080 view in level units) with its dead
-// zone, the level-to-view height conversion, the view-range tests and the player's health bar
-// and debug outline. Screen position = level position - camera.
+// updateGameCamera and the game camera (the lower-left corner of the 1920 x 1080 view in level
+// units) with its dead zone, the level-to-view height conversion, the view-range tests and the
+// player's health bar and debug outline. Screen position = level position - camera.
 #pragma once
 
 #include "game/game_state.h"  // gameCameraX, gameCameraY, the view's size and scales

@@ -1,6 +1,6 @@
-// The game's one entry point: either an editor frame or a game frame of 20 equal substeps whose
-// size follows the elapsed time (at most 80 ms per frame), one render, the view-restart wipe
-// after a death, the HUD and the keyboard refresh.
+// gameFrame, the game's one entry point: either an editor frame or a game frame of 20 equal
+// substeps whose size follows the elapsed time (at most 80 ms per frame), one render, the
+// view-restart wipe after a death, the HUD and the keyboard refresh.
 #pragma once
 
 #include "game/game_state.h"  // the frame's timing and mode

@@ -11,12 +11,17 @@
 #include "game/nuke.h"
 #include "game/orb_tables.h"
 #include "game/restart.h"
+#include "game/sparks.h"
+#include "game/state_table.h"
 #include "game/weapons.h"
 #include "platform/crt_random.h"
 #include "render/light_space.h"
 #include "render/lights.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -53,104 +58,109 @@ std::string floatText(float value)
     return text;
 }
 
+// The listing's text of one value, or of each living entry of a table.
+void appendListing(std::vector<GameStateValue>& values, const char* name, float value)
+{
+    values.push_back({name, floatText(value)});
+}
+
+template <typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
+void appendListing(std::vector<GameStateValue>& values, const char* name, T value)
+{
+    values.push_back({name, std::to_string(static_cast<long long>(value))});
+}
+
+void appendListing(std::vector<GameStateValue>& values, const char*, const EnemyTable& table)
+{
+    for (int i = 1; i <= enemyCount && i < ENEMY_CAPACITY; ++i) {
+        const std::string prefix = "enemy" + std::to_string(i);
+        values.push_back({prefix + ".type", std::to_string(table.type[i])});
+        values.push_back({prefix + ".x", floatText(table.x[i])});
+        values.push_back({prefix + ".y", floatText(table.y[i])});
+        values.push_back({prefix + ".health", floatText(table.health[i])});
+    }
+}
+
+// The weapons' moving parts, so that scripted pictures can be read where the state says.
+void appendListing(std::vector<GameStateValue>& values, const char*, const ShotPool& pool)
+{
+    for (int i = 0; i < SHOT_COUNT; ++i)
+        if (pool.state[i] == SHOT_FLYING) {
+            const std::string prefix = "shot" + std::to_string(i);
+            values.push_back({prefix + ".x", floatText(pool.x[i])});
+            values.push_back({prefix + ".y", floatText(pool.y[i])});
+            values.push_back({prefix + ".length", floatText(pool.length[i])});
+        }
+}
+
+void appendListing(std::vector<GameStateValue>& values, const char*, const SparkPool& pool)
+{
+    for (int i = 0; i < SPARK_COUNT; ++i)
+        if (pool.active[i]) {
+            const std::string prefix = "spark" + std::to_string(i);
+            values.push_back({prefix + ".x", floatText(pool.x[i])});
+            values.push_back({prefix + ".y", floatText(pool.y[i])});
+        }
+}
+
+void appendListing(std::vector<GameStateValue>& values, const char*, const HomingMissile& pool)
+{
+    for (int m = 0; m < MISSILE_COUNT; ++m)
+        if (pool.active[m] == 1) {
+            const std::string prefix = "missile" + std::to_string(m);
+            values.push_back({prefix + ".x", floatText(pool.x[m])});
+            values.push_back({prefix + ".y", floatText(pool.y[m])});
+            values.push_back({prefix + ".target", std::to_string(pool.target[m])});
+        }
+}
+
+// The dumps have always called the hero's drawn position heroDrawnX, heroDrawnY.
+const char* listedName(const char* name)
+{
+    if (std::strcmp(name, "heroDrawX") == 0)
+        return "heroDrawnX";
+    if (std::strcmp(name, "heroDrawY") == 0)
+        return "heroDrawnY";
+    return name;
+}
+
+template <int ListedAt, typename T>
+void listRow([[maybe_unused]] std::vector<GameStateValue>& values, [[maybe_unused]] int place,
+             [[maybe_unused]] const char* name, [[maybe_unused]] const T& value)
+{
+    if constexpr (ListedAt > 0)
+        if (place == ListedAt)
+            appendListing(values, listedName(name), value);
+}
+
 }  // namespace
 
-// Everything the world update, the restart and the render-path state changes write, in whole
-// tables (the tables are plain numbers, so their bytes are their state); GL names and model
-// pointers are left out, since they differ between runs without changing the game.
+// The random generator's state, then every row of the state table in its order (the tables are
+// plain numbers, so their bytes are their state); GL names and model pointers are left out,
+// since they differ between runs without changing the game.
 uint64_t hashGameState()
 {
     Fnv h;
     h.add(crtRandStateValue());
-    h.add(boxTable, boxCount, groundSink, resolvedX, resolvedY);
-    h.add(enemyTable, enemyDebris, enemyCount, livingTargetCount, walkFrame, spinAngle);
-    h.add(gameCameraX, gameCameraY);
-    h.add(substepCount, substepFactor, frameStepFactor, gameFrameMs, prevGameFrameMs, prevPlayerX, prevPlayerY,
-          wipeX, editorMode, editorRequest, viewRestartActive);
-    h.add(playerX, playerY, playerWidth, playerHeight, playerHealth, playerLives, playerWeapon, playerAmmo, playerScore,
-          orbsLeft, healthBarTimer);
-    h.add(walkSpeed, playerFacing, stepDx, playerMoving, playerAirborne, jumpTime, jumpTimeStart, jumpStartY, jumpSpeed,
-          jumpCount, jumpLatch, standingBoxIndex);
-    h.add(playerCrouched, crawlStepActive, playerCrawlTime, heroCrouchFrame, crouchBlend, heroTurnAngle, heroIdleBlend,
-          heroJumpPose, heroJumpPoseSpeed, heroJumpPoseAccel, heroAppearStartMs, heroViewYOffset);
-    h.add(playerActive, playerDead, respawnPending, deathBurstActive, deathBurstTimer, playerDebris, restartCount);
-    h.add(heroWalkPhase, muzzleFlashFade, gunBob, heroSmoothX, heroSmoothY, heroDrawX, heroDrawY, heroYOffset);
-    h.add(shots, sparks, fireCooldown, lastLaserMs, lastBulletMs, laserSpeed, muzzleFlashFrames, muzzleFlashKind,
-          muzzleFlashAlpha, muzzleFlashY, muzzleFlashFacing);
-    h.add(missiles, missileSparks, headingDx, headingDy, heading);
-    h.add(nukeRadius, nukeCentreX, nukeCentreY);
-    h.add(orbSinTable, orbCosTable, orbGlowX, orbGlowY, orbGlowScale);
-    h.add(cloudX, cloudY, cloudZ, cloudDirection, cloudSpeed);
-    h.add(backgroundPropsEnabled, debugOverlay, sfbg, sfzbg, sf, sfz, xsc, ysc, zsc);
-    h.add(cursorX, cursorY, cursorWidth, cursorHeight, selectedBoxType, selectedMeshId, selectedEnemyType, paletteMode,
-          paletteCount);
-    h.add(lightTable.enabled, lightTable.position, lightTable.invRadius, lightTable.flashActive, lightTable.flashStartMs);
-    h.add(keyboardState, sceneStartMs, timelineT, shadowDebugView, gameFirstFrame, screenshotRequested, consoleVisible);
+#define HASH_ROW(value, restart, listedAt) h.add(value);
+    GAME_STATE_TABLE(HASH_ROW)
+#undef HASH_ROW
     return h.value;
 }
 
 std::vector<GameStateValue> listGameState()
 {
-    std::vector<GameStateValue> values = {
-        {"playerX", floatText(playerX)},
-        {"playerY", floatText(playerY)},
-        {"heroDrawnX", floatText(heroDrawX)},
-        {"heroDrawnY", floatText(heroDrawY)},
-        {"playerHealth", floatText(playerHealth)},
-        {"playerLives", std::to_string(playerLives)},
-        {"playerScore", std::to_string(playerScore)},
-        {"orbsLeft", std::to_string(orbsLeft)},
-        {"editorMode", std::to_string(editorMode)},
-        {"playerHeight", floatText(playerHeight)},
-        {"playerCrouched", std::to_string(playerCrouched)},
-        {"playerActive", std::to_string(playerActive)},
-        {"jumpCount", std::to_string(jumpCount)},
-        {"deathBurstTimer", floatText(deathBurstTimer)},
-        {"viewRestartActive", std::to_string(viewRestartActive)},
-        {"restartCount", std::to_string(restartCount)},
-        {"gameCameraX", floatText(gameCameraX)},
-        {"gameCameraY", floatText(gameCameraY)},
-        {"boxCount", std::to_string(boxCount)},
-        {"cursorX", floatText(cursorX)},
-        {"cursorY", floatText(cursorY)},
-        {"paletteMode", std::to_string(paletteMode ? 1 : 0)},
-        {"paletteCount", std::to_string(paletteCount)},
-    };
-    for (int i = 1; i <= enemyCount && i < ENEMY_CAPACITY; ++i) {
-        std::string prefix = "enemy" + std::to_string(i);
-        values.push_back({prefix + ".type", std::to_string(enemyTable.type[i])});
-        values.push_back({prefix + ".x", floatText(enemyTable.x[i])});
-        values.push_back({prefix + ".y", floatText(enemyTable.y[i])});
-        values.push_back({prefix + ".health", floatText(enemyTable.health[i])});
+    std::vector<GameStateValue> values;
+    // Place by place, the listed rows in the order of their places.
+    constexpr int lastPlace = std::max({0
+#define LAST_PLACE(value, restart, listedAt) , listedAt
+                                        GAME_STATE_TABLE(LAST_PLACE)
+#undef LAST_PLACE
+    });
+    for (int place = 1; place <= lastPlace; ++place) {
+#define LIST_ROW(value, restart, listedAt) listRow<listedAt>(values, place, #value, value);
+        GAME_STATE_TABLE(LIST_ROW)
+#undef LIST_ROW
     }
-    // The weapons' moving parts, so that scripted pictures can be read where the state says.
-    values.push_back({"wipeX", floatText(wipeX)});
-    values.push_back({"playerDead", std::to_string(playerDead)});
-    values.push_back({"deathBurstActive", std::to_string(deathBurstActive)});
-    values.push_back({"muzzleFlashFrames", std::to_string(muzzleFlashFrames)});
-    values.push_back({"muzzleFlashY", floatText(muzzleFlashY)});
-    values.push_back({"nukeRadius", floatText(nukeRadius)});
-    values.push_back({"nukeCentreX", floatText(nukeCentreX)});
-    values.push_back({"nukeCentreY", floatText(nukeCentreY)});
-    for (int i = 0; i < SHOT_COUNT; ++i)
-        if (shots.state[i] == SHOT_FLYING) {
-            const std::string prefix = "shot" + std::to_string(i);
-            values.push_back({prefix + ".x", floatText(shots.x[i])});
-            values.push_back({prefix + ".y", floatText(shots.y[i])});
-            values.push_back({prefix + ".length", floatText(shots.length[i])});
-        }
-    for (int i = 0; i < SPARK_COUNT; ++i)
-        if (sparks.active[i]) {
-            const std::string prefix = "spark" + std::to_string(i);
-            values.push_back({prefix + ".x", floatText(sparks.x[i])});
-            values.push_back({prefix + ".y", floatText(sparks.y[i])});
-        }
-    for (int m = 0; m < MISSILE_COUNT; ++m)
-        if (missiles.active[m] == 1) {
-            const std::string prefix = "missile" + std::to_string(m);
-            values.push_back({prefix + ".x", floatText(missiles.x[m])});
-            values.push_back({prefix + ".y", floatText(missiles.y[m])});
-            values.push_back({prefix + ".target", std::to_string(missiles.target[m])});
-        }
     return values;
 }

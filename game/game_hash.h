@@ -1,7 +1,7 @@
-// A fingerprint of the whole game state for determinism checks, and the named values the
-// capture tool dumps. The hash covers every table and scalar of the game module and the runtime
-// generator's state, byte by byte (FNV-1a, 64 bits), so two runs agree exactly when their states
-// do.
+// The state hash and the state listing, both expanded from the table of game/state_table.h: a
+// fingerprint of the whole game state for determinism checks, and the named values the capture
+// tool dumps. The hash covers the runtime generator's state and every row of the table, byte by
+// byte (FNV-1a, 64 bits), so two runs agree exactly when their states do.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@ struct GameStateValue {
 };
 
 uint64_t hashGameState();
-// playerX, playerY, heroDrawnX, heroDrawnY (where the hero model is drawn, in level units),
-// playerHealth, playerLives, playerScore, orbsLeft, editorMode, playerHeight,
-// playerCrouched, playerActive, jumpCount, deathBurstTimer, viewRestartActive, restartCount,
-// gameCameraX, gameCameraY, then enemy<i>.type, .x, .y, .health for i = 1 .. enemyCount.
+// The rows of the table with a place in the listing, in the order of their places: a value by its
+// name (heroDrawX, heroDrawY, where the hero model is drawn, as heroDrawnX, heroDrawnY), the
+// enemies as enemy<i>.type, .x, .y, .health for i = 1 .. enemyCount, the flying shots, the
+// active sparks and the flying missiles likewise by their slots.
 std::vector<GameStateValue> listGameState();

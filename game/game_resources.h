@@ -1,7 +1,6 @@
-// The game's textures, shader programs and models: the handles every game draw reads, and the
-// load steps of the game's first restart that fill them (the restart's asset loader runs them
-// in its order). Texture and program handles are GL names (0 until loaded); model handles are
-// null until loaded.
+// The game's GL handles (textures, shader programs, models) that every game draw reads, and the
+// load step that fills each (game/game_assets.h runs them in its order). Texture and program
+// handles are GL names (0 until loaded); model handles are null until loaded.
 #pragma once
 
 #include "gfx/uniform_table.h"

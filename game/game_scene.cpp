@@ -186,10 +186,11 @@ void drawBackgroundLitPass()
     } else {
         // The props and flyers overlap back to front: their depth first, then each pixel lit once.
         // Their colours have alpha 1.
-        const bool prepass = depthPrepassKeepsPicture(backgroundModelsOpaque);
-        // The scene pass draws the tiles over all of this, in the colour (white) and the blending
-        // this pass leaves, which the shadow pass between keeps: nothing under them needs light.
-        const bool tilesCover = depthPrepassKeepsPicture(tileModelsOpaque);
+        applyLitDrawState(GAME_LIT_DRAWS);
+        const bool prepass = depthPrepassKeepsPicture(GAME_LIT_DRAWS, backgroundModelsOpaque);
+        // The scene pass draws the tiles over all of this, white and in the same state: nothing
+        // under them needs light.
+        const bool tilesCover = depthPrepassKeepsPicture(GAME_LIT_DRAWS, tileModelsOpaque);
         if (tilesCover) {
             beginCoverMark();
             drawTilesLitPassDepth();

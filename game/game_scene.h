@@ -1,6 +1,6 @@
-// The game's 3D picture: background, cloud layer, background flyers and props, tiles, enemies
-// and hero into screen target 2 with the shadow map, copied into screen target 1; the editor's
-// variant with depth of field; the dotted box outlines.
+// The game's 3D picture (renderGameScene, renderEditorScene): background, cloud layer, background
+// flyers and props, tiles, enemies and hero into screen target 2 with the shadow map, copied into
+// screen target 1; the editor's variant with depth of field; the dotted box outlines.
 #pragma once
 
 #include "game/game_state.h"  // the scene's switches

@@ -1,8 +1,9 @@
-// The game's shared state: the values its parts read from one another, below all of them, so
-// that a part includes the headers of the parts it calls and reads everything else here. Each
-// part still owns the code that writes its values (the game frame its timing, player control
-// the player, the camera, hero, collision, scene, assets, editor and enemy draws theirs).
-// Level space as in game/boxes.h; speeds per 60 Hz frame.
+// The declarations of the game's shared state: the values its parts read from one another,
+// below all of them, so that a part includes the headers of the parts it calls and reads
+// everything else here. Each part still owns the code that writes its values (the game frame its
+// timing, player control the player, the camera, hero, collision, scene, assets, editor and enemy
+// draws theirs). Every mutable value of the game is listed once, with what the restart does with
+// it, in game/state_table.h. Level space as in game/boxes.h; speeds per 60 Hz frame.
 #pragma once
 
 #include "core/screen_frame.h"  // SCREEN_W, SCREEN_H: one level unit per frame pixel
@@ -129,8 +130,16 @@ extern unsigned char debugOverlay;             // box and player outlines (F12)
 extern int32_t floorProfileId;
 extern int32_t ceilingProfileId;
 
-// The editor's palette (game/editor.h): shown or not, and its entries at box slots
-// PALETTE_FIRST_SLOT .. + paletteCount.
+// The editor's cursor and picks (game/editor.h), part of the state the hash covers.
+extern float cursorX;
+extern float cursorY;
+extern float cursorWidth;
+extern float cursorHeight;
+extern int selectedBoxType;
+extern int selectedMeshId;
+extern int selectedEnemyType;
+// The editor's palette: shown or not, and its entries at box slots PALETTE_FIRST_SLOT ..
+// + paletteCount.
 extern bool paletteMode;
 extern int paletteCount;
 

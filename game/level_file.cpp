@@ -21,7 +21,7 @@ static constexpr size_t MAX_LEVEL_FILE_BYTES = levelFileBytes(LEVEL_MAX_BOXES, L
 static constexpr float DEFAULT_PALETTE_BOX_SIZE = 50.0f;
 static constexpr int DEFAULT_PALETTE_MESH = 1;
 
-static BoxRecord boxRecordAt(int i)
+BoxRecord boxRecordAt(int i)
 {
     const BoxTable& t = boxTable;
     return {t.x[i],          t.y[i],          t.width[i],      t.height[i],    t.type[i],
@@ -29,7 +29,7 @@ static BoxRecord boxRecordAt(int i)
             t.reserved[i],   t.liftState[i],  t.liftSpeed[i],  t.liftFlag[i]};
 }
 
-static void storeBoxRecord(int i, const BoxRecord& b)
+void storeBoxRecord(int i, const BoxRecord& b)
 {
     BoxTable& t = boxTable;
     t.x[i] = b.x;
@@ -48,7 +48,7 @@ static void storeBoxRecord(int i, const BoxRecord& b)
     t.liftFlag[i] = b.liftFlag;
 }
 
-static EnemyRecord enemyRecordAt(int i)
+EnemyRecord enemyRecordAt(int i)
 {
     const EnemyTable& t = enemyTable;
     EnemyRecord e;
@@ -93,7 +93,7 @@ static EnemyRecord enemyRecordAt(int i)
     return e;
 }
 
-static void storeEnemyRecord(int i, const EnemyRecord& e)
+void storeEnemyRecord(int i, const EnemyRecord& e)
 {
     EnemyTable& t = enemyTable;
     t.type[i] = e.type;

@@ -17,6 +17,13 @@ constexpr const char* PALETTE_FILE_NAME = "palette.level";
 // same files and writes only below its own folder. False (one line on stderr) when a copy fails.
 bool useLevelFolder(const std::string& folder);
 
+// Box / enemy table entry i as its file record (the stored fields; an enemy's with the first
+// STORED_DEBRIS_PER_ENEMY particles of its debris), and a record into entry i.
+BoxRecord boxRecordAt(int i);
+void storeBoxRecord(int i, const BoxRecord& record);
+EnemyRecord enemyRecordAt(int i);
+void storeEnemyRecord(int i, const EnemyRecord& record);
+
 // Tables <-> images (level entries 1..boxCount and 1..enemyCount; palette slots).
 LevelImage captureLevel();
 PaletteImage capturePalette();

@@ -9,6 +9,8 @@
 #include "render/light_space.h"   // drawModelDepth
 #include "render/shadowed_draw.h" // drawModelShadowed
 
+const LitDrawState GAME_LIT_DRAWS = {true, GL_LEQUAL, false, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD};
+
 // The tiles' own view scales and corner offsets.
 static constexpr float TILE_SCALE_X = 5.38f;
 static constexpr float TILE_SCALE_Y = 2.9f;
@@ -78,10 +80,10 @@ void drawTilesLitPassDepth()
 void drawTilesLitPass()
 {
     // Boxes drawn in level order cover one another: their depth first, then each pixel lit once.
-    // The tiles take the current colour as theirs.
-    GLfloat colour[4] = {};
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    const bool prepass = depthPrepassKeepsPicture(tileModelsOpaque && colour[3] == 1.0f);
+    // The tiles are white, so their fragments are opaque where their colour maps are.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    applyLitDrawState(GAME_LIT_DRAWS);
+    const bool prepass = depthPrepassKeepsPicture(GAME_LIT_DRAWS, tileModelsOpaque);
     if (prepass) {
         beginDepthPrepass();
         drawVisibleTiles(true);

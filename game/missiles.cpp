@@ -24,8 +24,6 @@ static float rotateOutX = 0, rotateOutY = 0;
 
 namespace {
 
-constexpr int SOUND_EXPLOSION = 1;
-constexpr int SOUND_LAUNCH = 2;
 constexpr float BEST_DISTANCE_START = 999999.0f;
 constexpr float STEER_DEAD_ZONE = 10.0f;
 constexpr float STEER_DECAY = 1.1f;
@@ -193,7 +191,7 @@ bool fireHomingMissile()
     }
     if (m < 0)
         return false;
-    playSound(SOUND_LAUNCH);
+    playSound(SOUND_LAUNCH_HOMING);
     missiles.active[m] = 1;
     if (playerFacing == FACING_LEFT) {
         missiles.x[m] = playerX - 20.0f;

@@ -21,7 +21,6 @@ uint32_t nukePaintFxTexture = 0;
 
 namespace {
 
-constexpr int SOUND_EXPLOSION = 1;
 constexpr float SMALL_RING_RADIUS = 200.0f;  // below it every other table entry is enough
 bool nukeTexturesLoaded = false;
 

@@ -8,7 +8,7 @@
 #include "game/boxes.h"
 #include "game/flash_light.h"
 #include "game/game_state.h"  // PLAYER_START_Y, heroTurnAngle, playerX, playerY, ...
-#include "game/restart.h"        // restartGameFromLevelStart
+#include "game/restart.h"        // restartGame
 #include "render/light_space.h"  // sf, sfz, xsc, ysc, zsc
 
 #include <SDL_scancode.h>
@@ -65,7 +65,7 @@ static void nudgeLight(float& value, float step)
 static void serveRestartAndEditorKeys()
 {
     if (held(SDL_SCANCODE_F2))
-        restartGameFromLevelStart();
+        restartGame();
     if (pressed(SDL_SCANCODE_F1))
         editorRequest = 1;
 }
@@ -224,7 +224,7 @@ static void followCurve(float y0)
 
 static void respawn()
 {
-    playSound(0);
+    playSound(SOUND_APPEAR);
     playerX = PLAYER_START_X;
     prevPlayerY = PLAYER_START_Y;
     playerCrouched = 0;
@@ -255,6 +255,10 @@ void updatePlayer()
     // for, so a level that kills at the start can always be left.
     if (!playerActive) {
         serveRestartAndEditorKeys();
+        // A restart gave control back: the player goes to its start now, before the enemies
+        // of the new game move, or one standing at the death spot would kill it again.
+        if (playerActive && respawnPending)
+            respawn();
         return;
     }
     tween(heroAppearStartMs, 0.0, 1.1f, TWEEN_CLAMP, 1.0f / 60.0f, &heroViewYOffset);
@@ -306,7 +310,7 @@ void killPlayer()
     if (playerDead)
         return;
     playerDead = 1;
-    playSound(1);
+    playSound(SOUND_EXPLOSION);
     playerHealth = 0.0f;
     spawnFlashLight(-1);
     deathBurstTimer = DEATH_BURST_LENGTH;

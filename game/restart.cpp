@@ -9,24 +9,80 @@
 #include "game/game_state.h"  // playerY, playerHeight, playerX, playerWidth, playerHealth, ...
 #include "game/missiles.h"       // clearHomingMissiles
 #include "game/nuke.h"           // initNuke, nukeRadius
+#include "game/orb_tables.h"
+#include "game/sparks.h"
+#include "game/state_table.h"
 #include "game/weapons.h"        // deactivateAllSparks, freeAllShots
 #include "core/keyboard.h"       // viewRestartActive
 #include "gfx/render_targets.h"
 #include "platform/crt_random.h"
 #include "platform/gl_api.h"
 #include "render/light_space.h"  // xsc, ysc, zsc
+#include "render/lights.h"       // lightTable
 
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
+#include <vector>
 
 PlayerDebris playerDebris = {};
 int32_t restartCount = 0;
 bool deathBurstAges = true;
 bool screenTargetsCleared = false;
 
-// The enemy table as the level put it, kept by the latest restartGame.
-static EnemyTable levelStartEnemies;
-static int32_t levelStartEnemyCount = 0;
-static bool levelStartKept = false;
+namespace {
+
+template <typename T>
+void appendBytes(std::vector<unsigned char>& bytes, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "a state row is plain numbers");
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof value);
+}
+
+// Every row's bytes, in the table's order.
+std::vector<unsigned char> stateBytes()
+{
+    std::vector<unsigned char> bytes;
+#define APPEND_ROW(value, restart, listedAt) appendBytes(bytes, value);
+    GAME_STATE_TABLE(APPEND_ROW)
+#undef APPEND_ROW
+    return bytes;
+}
+
+// Taken before main: every row is constant-initialised, so these are the program's start values.
+const std::vector<unsigned char> startBytes = stateBytes();
+
+template <typename T>
+void putRow(T& value, const unsigned char*& from, bool put)
+{
+    if (put)
+        std::memcpy(&value, from, sizeof value);
+    from += sizeof value;
+}
+
+// A row that is a constant keeps its value.
+template <typename T>
+void putRow(const T&, const unsigned char*& from, bool)
+{
+    from += sizeof(T);
+}
+
+void putRowsAtStart(bool startRowsOnly)
+{
+    const unsigned char* from = startBytes.data();
+#define PUT_ROW(value, restart, listedAt) \
+    putRow(value, from, !startRowsOnly || OnRestart::restart == OnRestart::start);
+    GAME_STATE_TABLE(PUT_ROW)
+#undef PUT_ROW
+}
+
+}  // namespace
+
+void putGameStateAtStart()
+{
+    putRowsAtStart(false);
+}
 
 static constexpr int RESTART_MISSILES = 100;
 static constexpr int RESTART_NUKES = 5;
@@ -140,63 +196,37 @@ static void clearTargetsAndProjection()
     gluPerspective(35.0, FRAME_ASPECT, 0.1, 500.0);
 }
 
-void restartGameFromLevelStart()
-{
-    if (levelStartKept) {
-        enemyTable = levelStartEnemies;
-        enemyCount = levelStartEnemyCount;
-    }
-    restartGame();
-}
-
 void restartGame()
 {
-    levelStartEnemies = enemyTable;
-    levelStartEnemyCount = enemyCount;
-    levelStartKept = true;
-    debugOverlay = 0;
+    // Restarted during the wipe that follows a burst: it does not go on into the new game.
+    if (viewRestartActive)
+        wipeX = 0.0f;
+    // The rows the state table puts back to their start values: the lives, the player's size,
+    // health and jump, the burst and the wipe (a burst left active would bar every later death
+    // by health), the editor request, the console, the debug overlay, the nuke in flight and the
+    // shadow box scales. The score goes on.
+    putRowsAtStart(true);
     playerAmmo[0] = RESTART_MISSILES;
     playerAmmo[1] = RESTART_NUKES;
-    playerLives = PLAYER_START_LIVES;
-    playerScore = 0;
     resetDeathBurst();
-    // Restarted during a burst or the wipe that follows it: neither goes on into the new game
-    // (a burst left active would also bar every later death by health).
-    deathBurstActive = 0;
-    if (viewRestartActive) {
-        viewRestartActive = 0;
-        wipeX = 0.0f;
-    }
-    editorRequest = 0;
-    consoleVisible = 0;
-    playerWidth = PLAYER_WIDTH;
-    playerHeight = STAND_HEIGHT;
     prevPlayerX = playerX;
     prevPlayerY = playerY;
-    playerHealth = PLAYER_FULL_HEALTH;
     playerMoving = 1;
-    playerAirborne = 1;
-    jumpTime = 0.0f;
-    jumpTimeStart = 0.0f;
     jumpStartY = playerY + 1.0f;
-    jumpSpeed = 0.0f;
-    jumpCount = 0;
     jumpLatch = 1;
     if (restartCount++ == 0)
         loadGameAssets();
     resetBoundaryBoxAndLifts();
     resetEnemies();
     deactivateAllSparks();
+    // The last game's weapons must not act in the new one: a shot, a homing missile or the nuke's
+    // ring still flying would hit the enemies just revived (the nuke's radius is a start row).
     freeAllShots();
     clearHomingMissiles();
-    nukeRadius = 0.0f;
     initNuke();
     orbsLeft = 0;
     for (int i = 0; i <= enemyCount && i < ENEMY_CAPACITY; ++i)
         if (enemyTable.type[i] == ENEMY_ORB && enemyTable.health[i] > 0.0f)
             ++orbsLeft;
     clearTargetsAndProjection();
-    xsc = 1.0f;
-    ysc = 2.0f;
-    zsc = 2.0f;
 }

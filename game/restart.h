@@ -35,11 +35,11 @@ int countCrushingBoxes();
 void resetDeathBurst();
 // One frame of the burst (drawn by the effect layer); at its end the respawn and the wipe.
 void updateDeathBurst();
-// Restart: ammunition, lives, score, the burst, the player's size and curve, the ground strip
+// Restart: ammunition, lives, the burst, the player's size and curve, the ground strip
 // and lifts, the enemies, no shot, spark, missile or nuke left, the orb count, cleared targets
-// and the projection; a running wipe ends. The enemy table as it stands is kept as the level's
-// start: every caller but F2 restarts right after the level was read or edited.
+// and the projection; a running wipe ends. What it does with each value of the game is the
+// restart column of game/state_table.h (its start rows are put back from there).
 void restartGame();
-// F2's restart: the enemies go back to the level's start kept by the restart before (where they
-// stood, their health and paths), then restartGame.
-void restartGameFromLevelStart();
+// Every row of the game's state table (game/state_table.h) back to its value at program start:
+// the tests' known world starts from it.
+void putGameStateAtStart();

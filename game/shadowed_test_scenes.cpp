@@ -96,7 +96,6 @@ void drawShadowedSceneDof()
     gluPerspective(35.0, 1.0, 0.1, 1.0);
     glMatrixMode(GL_MODELVIEW);
     drawHeroDepth(frame, shadowDepthProgram);
-    drawFlybyMapShadowPass();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -119,7 +118,6 @@ void drawShadowedSceneDof()
     drawHeroLit(frame);
     glDepthFunc(GL_LESS);
     glDisable(GL_STENCIL_TEST);
-    drawFlybyMapLitPass();
 
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget3.framebuffer);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -12,9 +12,9 @@ constexpr int SHADOW_TEST_MODEL_COUNT = 3;
 // The three test models twice, 2 units apart, then the glow pass; the program current before
 // is current again afterwards.
 void drawShadowTestModels(unsigned char flag);
-// The hero and the flyby tiles into the shadow map, lit into screen target 2 (hero in two
-// stencil-marked passes), the hero's depth into screen target 3, combined with the
-// depth-of-field program into screen target 1.
+// The hero alone: into the shadow map, lit into screen target 2 over the background (in two
+// stencil-marked passes), its depth into screen target 3, combined with the depth-of-field
+// program into screen target 1. The flyby's tiles are neither drawn nor scrolled here.
 void drawShadowedSceneDof();
 // The hero and the flyby tiles into the shadow map under the tilted moving light, then on
 // framebuffer 0 the sky box, the lit hero, the lit tiles and the test models.

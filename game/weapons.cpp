@@ -33,8 +33,6 @@ int32_t muzzleFlashFacing = 0;
 
 namespace {
 
-constexpr int SOUND_EXPLOSION = 1;
-constexpr int SOUND_LASER = 3;
 constexpr float BULLET_SPEED_FACTOR = 2.5f;  // of walkSpeed
 constexpr float BARREL_LENGTH = 170.0f;
 constexpr float SHOT_KNOCKBACK = 15.0f;
@@ -305,7 +303,7 @@ void updateWeapons()
 
 void spawnLaserShot(float x, float y, int direction)
 {
-    playSound(SOUND_LASER);
+    playSound(SOUND_LAUNCH_LASER);
     const int i = firstFreeShot();
     if (i >= 0)
         startShot(i, x, y, direction, LASER_LENGTH, 0.0f, laserSpeed, SHOT_LASER);
@@ -313,7 +311,7 @@ void spawnLaserShot(float x, float y, int direction)
 
 void spawnBulletShot(float x, float y, int direction, float slant)
 {
-    playSound(SOUND_LASER);
+    playSound(SOUND_LAUNCH_LASER);
     const int i = firstFreeShot();
     const float speed = walkSpeed * BULLET_SPEED_FACTOR;
     if (i >= 0)

@@ -405,8 +405,9 @@ void* allocOrExit(int bytes)
     return memory;
 }
 
-void bindModelVertexArrays(Model& model, bool skinned)
+ModelUploadFigures bindModelVertexArrays(Model& model, bool skinned)
 {
+    ModelUploadFigures figures;
     createModelGlObjects(model);
     glBindVertexArray(model.vao);
     const std::vector<float>* arrays[MODEL_VERTEX_ATTRIBUTES] = {
@@ -423,12 +424,15 @@ void bindModelVertexArrays(Model& model, bool skinned)
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * sizeof(float)), arrays[i]->data(),
                          GL_STATIC_DRAW);
             model.uploadedVersion[i] = model.vertexDataVersion;
+            figures.arrays++;
+            figures.bytes += floats * sizeof(float);
         }
         glVertexAttribPointer(i, MODEL_ATTRIBUTE_SIZES[i], GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnableVertexAttribArray(i);
     }
     for (int i = used; i < MODEL_VERTEX_ATTRIBUTES; ++i)
         glDisableVertexAttribArray(i);
+    return figures;
 }
 
 void uploadModelVertices(Model* model)

@@ -13,6 +13,7 @@
 
 #include "gfx/model_record.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -59,11 +60,17 @@ void fillModelFrom3dm(Model& model, const Model3dmFile& file);
 bool appendModelFrames(Model& model, const Model3dmFile& file, const char* fileName, std::string& error);
 
 
+// What one bind sent to GL: the arrays uploaded and their bytes.
+struct ModelUploadFigures {
+    int arrays = 0;
+    size_t bytes = 0;
+};
 // Binds the model's vertex array object and sets attributes 0 to 4 (and 5, 6 when skinned and
 // the model has bone arrays; otherwise they are disabled) from its buffers, uploading with
 // glBufferData only the arrays whose data changed since their last upload. Each upload is the
 // first 3n vertices of its array. The vertex array object and the last buffer stay bound.
-void bindModelVertexArrays(Model& model, bool skinned);
+// Returns what it uploaded, so a counter counts the uploads that happened.
+ModelUploadFigures bindModelVertexArrays(Model& model, bool skinned);
 // Sends every array the model holds (the bone arrays too, when it has them) to its buffers
 // now, so the first draw after loading finds them up to date instead of paying the upload in a
 // frame. Leaves the default vertex array object and no GL_ARRAY_BUFFER bound. Null is ignored.

@@ -521,6 +521,16 @@ bool holdsZeroByte(const std::string& path, const char* text, size_t size, ObjRe
     return zero != nullptr;
 }
 
+// Editors that save UTF-8 may start the file with a byte-order mark: it is no part of the
+// first line's first word, which would otherwise read as an unknown statement and be skipped.
+void skipByteOrderMark(const char*& text, size_t& size)
+{
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        text += 3;
+        size -= 3;
+    }
+}
+
 const char* skipBlanks(const char* name)
 {
     while (*name == ' ' || *name == '\t')
@@ -582,6 +592,7 @@ ObjModel* objReadText(const char* path, const char* text, size_t size, const Obj
     error = ObjReadError();
     if (holdsZeroByte(path, text, size, error))
         return nullptr;
+    skipByteOrderMark(text, size);
     try {
         return readText(path, text, size, seams, progress, error, counted);
     } catch (const std::bad_alloc&) {
@@ -606,8 +617,11 @@ bool objReadMTL(ObjModel& model, const char* name, const ObjReadSeams& seams, Ob
         return false;
     }
 
+    const char* start = text.data();
+    size_t size = text.size();
+    skipByteOrderMark(start, size);
     uint64_t count = 1;
-    LineCursor lines{text.data(), text.size()};
+    LineCursor lines{start, size};
     Line line;
     while (lines.next(line)) {
         Words words{line.begin, line.end};
@@ -629,7 +643,7 @@ bool objReadMTL(ObjModel& model, const char* name, const ObjReadSeams& seams, Ob
     size_t current = 0;
     bool ok = true;
     std::string bad;
-    lines = LineCursor{text.data(), text.size()};
+    lines = LineCursor{start, size};
     while (ok && lines.next(line)) {
         Words words{line.begin, line.end};
         std::string word;

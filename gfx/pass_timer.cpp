@@ -167,6 +167,6 @@ std::vector<PassTime> takePassTimes()
 void printPassTimes(std::FILE* out, const char* prefix, const std::vector<PassTime>& times)
 {
     for (const PassTime& t : times)
-        std::fprintf(out, "%s pass %s frames %d gpu_median_ms %.3f gpu_max_ms %.3f\n", prefix, t.name.c_str(), t.frames,
+        std::fprintf(out, "%s pass %s frames %d gpu_p50_ms %.3f gpu_max_ms %.3f\n", prefix, t.name.c_str(), t.frames,
                     t.medianMs, t.maxMs);
 }

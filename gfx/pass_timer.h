@@ -31,5 +31,5 @@ struct PassTime {
 // (in the order the passes first ran) and starts counting afresh.
 std::vector<PassTime> takePassTimes();
 
-// Writes one line "<prefix> pass <name> frames <n> gpu_median_ms <x> gpu_max_ms <y>" per pass.
+// Writes one line "<prefix> pass <name> frames <n> gpu_p50_ms <x> gpu_max_ms <y>" per pass.
 void printPassTimes(std::FILE* out, const char* prefix, const std::vector<PassTime>& times);

@@ -151,21 +151,31 @@ uint32_t createMultisampleTexture(int samples)
     return texture;
 }
 
-uint32_t createMultisampleTarget(short width, short height, short samples)
+// A multisample framebuffer, left bound, with colour and depth renderbuffers of the given
+// formats; the renderbuffers' names go to `colorBuffer` and `depthBuffer`.
+static GLuint buildMultisampleFramebuffer(int width, int height, int samples, GLenum colorFormat, GLenum depthFormat,
+                                          GLuint& colorBuffer, GLuint& depthBuffer)
 {
     GLuint framebuffer = 0;
-    GLuint colorBuffer = 0;
-    GLuint depthBuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glGenRenderbuffers(1, &colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGB, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colorFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
     glGenRenderbuffers(1, &depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    return framebuffer;
+}
+
+uint32_t createMultisampleTarget(short width, short height, short samples)
+{
+    GLuint colorBuffer = 0;
+    GLuint depthBuffer = 0;
+    GLuint framebuffer =
+        buildMultisampleFramebuffer(width, height, samples, GL_RGB, GL_DEPTH_COMPONENT24, colorBuffer, depthBuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         // Reported and returned as 0; ending the process here would hide the failure.
         debugLog("OpenGL Failed to create multi-sampled render target");
@@ -228,17 +238,8 @@ void createOffscreenTarget(int samples)
 
     GLuint colorBuffer = 0;
     GLuint depthBuffer = 0;
-    glGenFramebuffers(1, &offscreenMultisampleFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreenMultisampleFramebuffer);
-    glGenRenderbuffers(1, &colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, SCREEN_WIDTH, SCREEN_HEIGHT);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-    glGenRenderbuffers(1, &depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT, SCREEN_WIDTH,
-                                     SCREEN_HEIGHT);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    offscreenMultisampleFramebuffer = buildMultisampleFramebuffer(SCREEN_WIDTH, SCREEN_HEIGHT, samples, GL_RGBA8,
+                                                                  GL_DEPTH_COMPONENT, colorBuffer, depthBuffer);
     reportFramebufferStatus();
 
     screenTarget2.framebuffer = offscreenMultisampleFramebuffer;

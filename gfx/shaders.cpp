@@ -4,6 +4,7 @@
 
 #include "core/data_files.h"
 #include "core/file_text.h"  // readOpenFileText
+#include "gfx/model_record.h"  // the model attribute slots loadWithAttributes binds
 #include "platform/gl_api.h"
 
 #include <SDL.h>
@@ -13,26 +14,25 @@
 
 ShaderProgram shaderLoader;
 int currentShaderProgram = 0;
-unsigned char shaderSourceFound = 0;
 uint32_t defaultShaderProgram = 0;
 
-char* readShaderSource(const char* fileName)
+ShaderSource readShaderSource(const char* fileName)
 {
-    shaderSourceFound = 0;
+    ShaderSource source;
     if (!fileName)
-        return nullptr;
+        return source;
     FILE* file = openDataFile(fileName, "rt");
     if (!file)
-        return nullptr;
-    shaderSourceFound = 1;
+        return source;
+    source.fileOpened = true;
     size_t length = 0;
-    char* text = readOpenFileText(file, length);
+    source.text = readOpenFileText(file, length);
     std::fclose(file);
-    if (text && length == 0) {  // an empty source counts as none
-        std::free(text);
-        text = nullptr;
+    if (source.text && length == 0) {  // an empty source counts as none
+        std::free(source.text);
+        source.text = nullptr;
     }
-    return text;
+    return source;
 }
 
 // GL reports a log length of 0 when it keeps no log; the text is then empty, never garbage.
@@ -110,34 +110,30 @@ static bool linkSucceeded(uint32_t program)
     return status == GL_TRUE;
 }
 
-static void reportMissingSource(const char* kind, const char* fileName, const char* source)
+static void reportMissingSource(const char* kind, const char* fileName, const ShaderSource& source)
 {
-    if (!shaderSourceFound)
+    if (!source.fileOpened)
         reportBuildFailure(std::string(kind) + " shader file " + (fileName ? fileName : "(null)") + " not found\n");
-    else if (!source)
+    else if (!source.text)
         reportBuildFailure(std::string(kind) + " shader file " + fileName + " is empty\n");
+}
+
+// One source of a build, with its log line when `logFile` is set and its failure reported.
+static char* readBuildSource(const char* kind, const char* fileName, bool logFile)
+{
+    const ShaderSource source = readShaderSource(fileName);
+    if (logFile)
+        debugLog(source.fileOpened ? "%s shader file %s loaded\n" : "%s shader file %s not found\n", kind, fileName);
+    reportMissingSource(kind, fileName, source);
+    return source.text;
 }
 
 // Reads both sources; false (with the messages) when either is missing or empty.
 static bool readBothSources(const char* vertexFile, const char* fragmentFile, bool logEachFile, char** vertexSource,
                             char** fragmentSource)
 {
-    *vertexSource = readShaderSource(vertexFile);
-    if (logEachFile) {
-        if (!shaderSourceFound)
-            debugLog("vertex shader file %s not found\n", vertexFile);
-        else
-            debugLog("vertex shader file %s loaded\n", vertexFile);
-    }
-    reportMissingSource("vertex", vertexFile, *vertexSource);
-    *fragmentSource = readShaderSource(fragmentFile);
-    if (logEachFile) {
-        if (!shaderSourceFound)
-            debugLog("fragment shader file %s not found\n", fragmentFile);
-        else
-            debugLog("fragment shader file %s loaded\n", fragmentFile);
-    }
-    reportMissingSource("fragment", fragmentFile, *fragmentSource);
+    *vertexSource = readBuildSource("vertex", vertexFile, logEachFile);
+    *fragmentSource = readBuildSource("fragment", fragmentFile, logEachFile);
     if (*vertexSource && *fragmentSource)
         return true;
     std::printf("Either vertex shader or fragment shader file not found.\n");
@@ -187,8 +183,7 @@ static ModelBuildFamily modelBuildFamilies[MODEL_BUILD_FAMILY_CAPACITY];
 static uint32_t buildSmallerModelPass(const char* vertexFile, const char* fragmentFile, uint32_t fragmentShader)
 {
     startBuild(vertexFile, fragmentFile);
-    char* source = readShaderSource(vertexFile);
-    reportMissingSource("vertex", vertexFile, source);
+    char* source = readBuildSource("vertex", vertexFile, false);
     if (!source)
         return 0;
     uint32_t vertexShader = glCreateShader(GL_VERTEX_SHADER);
@@ -277,42 +272,81 @@ ShaderProgram::~ShaderProgram()
     destroy();
 }
 
-uint32_t ShaderProgram::load(const char* vertexFile, const char* fragmentFile)
+// The two ways a program is built: load announces each step (the "shader init" line, a log
+// line per source, compile logs as they happen, the id) and builds a model pass's smaller
+// builds; loadWithAttributes stays quiet and binds the model's attribute slots before linking.
+enum class BuildStyle { Announced, QuietWithAttributes };
+
+// The attribute names loadWithAttributes binds, at the slots the model arrays are sent to.
+struct AttributeSlot {
+    GLuint slot;
+    const char* name;
+};
+static const AttributeSlot BOUND_ATTRIBUTES[] = {
+    {MODEL_ATTRIBUTE_POSITION, "vertex_coo"},
+    {MODEL_ATTRIBUTE_NORMAL, "vertex_normal"},
+    {MODEL_ATTRIBUTE_TEXCOORD, "vertex_uv"},
+};
+
+static void reportCompileFailure(const char* heading, uint32_t shader, bool toDebugLog)
 {
+    std::string log = logOrPlaceholder(shaderInfoLog(shader));
+    reportBuildFailure(heading + log);
+    if (toDebugLog)
+        debugLog("%s", log.c_str());
+}
+
+static uint32_t buildProgram(ShaderProgram& loader, const char* vertexFile, const char* fragmentFile, BuildStyle style)
+{
+    const bool announced = style == BuildStyle::Announced;
     startBuild(vertexFile, fragmentFile);
-    std::printf("shader init... %s,%s\n", vertexFile ? vertexFile : "(null)", fragmentFile ? fragmentFile : "(null)");
-    vertexShader = glCreateShader(GL_VERTEX_SHADER);
-    fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+    if (announced)
+        std::printf("shader init... %s,%s\n", vertexFile ? vertexFile : "(null)", fragmentFile ? fragmentFile : "(null)");
+    loader.vertexShader = glCreateShader(GL_VERTEX_SHADER);
+    loader.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
 
     char* vertexSource = nullptr;
     char* fragmentSource = nullptr;
-    if (!readBothSources(vertexFile, fragmentFile, true, &vertexSource, &fragmentSource)) {
-        program = 0;  // so the teardown never touches a program an earlier build handed out
+    if (!readBothSources(vertexFile, fragmentFile, announced, &vertexSource, &fragmentSource)) {
+        loader.program = 0;  // so the teardown never touches a program an earlier build handed out
         return 0;
     }
-    setSource(vertexShader, vertexSource);
-    setSource(fragmentShader, fragmentSource);
+    setSource(loader.vertexShader, vertexSource);
+    setSource(loader.fragmentShader, fragmentSource);
 
-    if (!compileShader(vertexShader)) {
-        std::string log = logOrPlaceholder(shaderInfoLog(vertexShader));
-        // The vertex log is printed too: otherwise only the link failure would show.
-        reportBuildFailure("VERTEX SHADER ERROR " + log);
-        debugLog("%s", log.c_str());
-    }
-    if (!compileShader(fragmentShader)) {
-        std::string log = logOrPlaceholder(shaderInfoLog(fragmentShader));
-        reportBuildFailure("SHADER ERROR " + log);
-        debugLog("%s", log.c_str());
-    }
+    // The vertex log is printed too: otherwise only the link failure would show.
+    const bool vertexCompiled = compileShader(loader.vertexShader);
+    if (!vertexCompiled && announced)
+        reportCompileFailure("VERTEX SHADER ERROR ", loader.vertexShader, true);
+    const bool fragmentCompiled = compileShader(loader.fragmentShader);
+    if (!fragmentCompiled && announced)
+        reportCompileFailure("SHADER ERROR ", loader.fragmentShader, true);
 
-    program = glCreateProgram();
-    glAttachShader(program, fragmentShader);
-    glAttachShader(program, vertexShader);
+    uint32_t program = glCreateProgram();
+    glAttachShader(program, loader.fragmentShader);
+    glAttachShader(program, loader.vertexShader);
+    if (!announced)
+        for (const AttributeSlot& attribute : BOUND_ATTRIBUTES)
+            glBindAttribLocation(program, attribute.slot, attribute.name);
     program = linkOrReport(program, vertexFile, fragmentFile);
+    loader.program = program;
+    if (!announced) {
+        // The quiet build shows its compile logs only with the link failure they caused.
+        if (!program && !vertexCompiled)
+            reportCompileFailure("VERTEX SHADER ERROR ", loader.vertexShader, false);
+        if (!program && !fragmentCompiled)
+            reportCompileFailure("SHADER ERROR ", loader.fragmentShader, false);
+        return program;
+    }
     if (program)
-        buildModelPassFamily(program, vertexFile, fragmentFile, fragmentShader);
+        buildModelPassFamily(program, vertexFile, fragmentFile, loader.fragmentShader);
     std::printf("%d\n", static_cast<int>(program));
     return program;
+}
+
+uint32_t ShaderProgram::load(const char* vertexFile, const char* fragmentFile)
+{
+    return buildProgram(*this, vertexFile, fragmentFile, BuildStyle::Announced);
 }
 
 uint32_t ShaderProgram::create(const char* vertexFile, const char* fragmentFile)
@@ -322,35 +356,7 @@ uint32_t ShaderProgram::create(const char* vertexFile, const char* fragmentFile)
 
 uint32_t ShaderProgram::loadWithAttributes(const char* vertexFile, const char* fragmentFile)
 {
-    startBuild(vertexFile, fragmentFile);
-    vertexShader = glCreateShader(GL_VERTEX_SHADER);
-    fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    char* vertexSource = nullptr;
-    char* fragmentSource = nullptr;
-    if (!readBothSources(vertexFile, fragmentFile, false, &vertexSource, &fragmentSource)) {
-        program = 0;
-        return 0;
-    }
-    setSource(vertexShader, vertexSource);
-    setSource(fragmentShader, fragmentSource);
-    bool vertexCompiled = compileShader(vertexShader);
-    bool fragmentCompiled = compileShader(fragmentShader);
-
-    program = glCreateProgram();
-    glAttachShader(program, fragmentShader);
-    glAttachShader(program, vertexShader);
-    glBindAttribLocation(program, 0, "vertex_coo");
-    glBindAttribLocation(program, 1, "vertex_normal");
-    glBindAttribLocation(program, 2, "vertex_uv");
-    program = linkOrReport(program, vertexFile, fragmentFile);
-    if (!program) {
-        // This variant prints no compile logs of its own: show them with the link failure.
-        if (!vertexCompiled)
-            reportBuildFailure("VERTEX SHADER ERROR " + logOrPlaceholder(shaderInfoLog(vertexShader)));
-        if (!fragmentCompiled)
-            reportBuildFailure("SHADER ERROR " + logOrPlaceholder(shaderInfoLog(fragmentShader)));
-    }
-    return program;
+    return buildProgram(*this, vertexFile, fragmentFile, BuildStyle::QuietWithAttributes);
 }
 
 void ShaderProgram::use(uint32_t programId)

@@ -22,7 +22,8 @@ struct ShaderProgram {
     uint32_t load(const char* vertexFile, const char* fragmentFile);
     // Same as load.
     uint32_t create(const char* vertexFile, const char* fragmentFile);
-    // Quiet variant that binds "vertex_coo" 0, "vertex_normal" 1 and "vertex_uv" 2 before linking.
+    // Quiet variant that binds "vertex_coo", "vertex_normal" and "vertex_uv" to the model's
+    // position, normal and texture coordinate slots (0, 1, 2) before linking.
     uint32_t loadWithAttributes(const char* vertexFile, const char* fragmentFile);
     void use(uint32_t programId);
     void unuse();
@@ -56,16 +57,20 @@ void deleteModelBuilds(uint32_t program);
 
 extern ShaderProgram shaderLoader;
 extern int currentShaderProgram;     // program last set through ShaderProgram::use / unuse
-extern unsigned char shaderSourceFound;  // set by readShaderSource when the file opened
 extern uint32_t defaultShaderProgram;    // "shader.vert" + "shader.frag"
 // Sources missing, compiles and links failed so far; each is also reported on standard error.
 extern int shaderBuildFailures;
 // "vertex,fragment: " and the first line of the first failure's report; empty while none.
 extern std::string firstShaderBuildFailure;
 
-// The whole text of a data-folder file in a malloc'd NUL-terminated buffer (the caller frees
-// it), or null for a null name, a missing file or an empty file.
-char* readShaderSource(const char* fileName);
+// What readShaderSource found: the text, and whether the file opened at all, which tells a
+// missing file (or a null name) from an empty one.
+struct ShaderSource {
+    char* text = nullptr;  // malloc'd, NUL-terminated, freed by the caller; null when missing or empty
+    bool fileOpened = false;
+};
+// The whole text of a data-folder file.
+ShaderSource readShaderSource(const char* fileName);
 
 // The info log of a shader or program object; empty when GL keeps none.
 std::string shaderInfoLog(uint32_t shader);

@@ -58,3 +58,36 @@ bool glContextCurrent()
 {
     return SDL_GL_GetCurrentContext() != nullptr;
 }
+
+int glFixedLightLimit()
+{
+    static SDL_GLContext asked = nullptr;
+    static int limit = 0;
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    if (!context)
+        return 0;
+    if (context != asked) {
+        GLint value = 0;
+        glGetIntegerv(GL_MAX_LIGHTS, &value);
+        limit = value > 0 ? value : 0;
+        asked = context;
+    }
+    return limit;
+}
+
+// One context draws at a time here; the program is kept with the context it was set on.
+static SDL_GLContext programContext = nullptr;
+static GLuint programInUse = 0;
+
+void useGlProgram(GLuint program)
+{
+    glapi_glUseProgram(program);
+    programContext = SDL_GL_GetCurrentContext();
+    programInUse = program;
+}
+
+GLuint glProgramInUse()
+{
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    return context && context == programContext ? programInUse : 0;
+}

@@ -16,6 +16,16 @@
 // name through its resolved pointer.
 #include "gl_aliases.h"
 
+// glUseProgram keeps the program it makes current, so a draw that goes on with "the current
+// program" reads it here instead of asking the driver (a wait on a threaded GL front end).
+// Programs the driver rejects are the caller's fault: the engine passes linked programs or 0.
+void useGlProgram(GLuint program);
+#undef glUseProgram
+#define glUseProgram useGlProgram
+// The program of the last glUseProgram on the current context; 0 when none was made current
+// there (or no context is current).
+GLuint glProgramInUse();
+
 // Receives each GL error the driver reports, at the call that raised it.
 using GlErrorSink = void (*)(const char* message);
 // Set before the context is made: tests and the development tools name one, so a GL error is
@@ -34,3 +44,6 @@ bool resolveGlFunctions();
 // True while an OpenGL context is current on this thread: code that keeps tables beside GL
 // state (the lights) does its table work without one and its GL calls only with one.
 bool glContextCurrent();
+// GL_MAX_LIGHTS of the current context, asked once per context: a limit never changes, and
+// asking the driver every frame would wait for it. 0 without a context.
+int glFixedLightLimit();

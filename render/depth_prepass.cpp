@@ -9,7 +9,6 @@
 bool depthPrepassEnabled = true;
 
 static uint32_t prepassProgram = 0;
-static GLboolean savedColourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
 
 void loadDepthPrepassProgram()
 {
@@ -24,43 +23,48 @@ bool modelColourMapOpaque(const Model& model)
     const uint32_t texture = textureSets[model.textureSet].baseTexture;
     if (texture == 0)
         return true;
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    // Asked of the texture by name: no binding to change and put back.
     GLint alphaBits = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
     return alphaBits == 0;
 }
 
-static GLint stateValue(GLenum name)
+static void setCapability(GLenum capability, bool on)
 {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+void applyLitDrawState(const LitDrawState& state)
+{
+    setCapability(GL_DEPTH_TEST, state.depthTest);
+    glDepthFunc(state.depthFunc);
+    setCapability(GL_STENCIL_TEST, state.stencilTest);
+    setCapability(GL_BLEND, state.blend);
+    glBlendFunc(state.blendSrc, state.blendDst);
+    glBlendEquation(state.blendEquation);
 }
 
 // Each fragment's colour replaces what lay under it.
-static bool blendingReplaces(bool opaqueFragments)
+static bool blendingReplaces(const LitDrawState& state, bool opaqueFragments)
 {
-    if (!glIsEnabled(GL_BLEND))
+    if (!state.blend)
         return true;
-    return opaqueFragments && stateValue(GL_BLEND_SRC_RGB) == GL_SRC_ALPHA &&
-           stateValue(GL_BLEND_DST_RGB) == GL_ONE_MINUS_SRC_ALPHA && stateValue(GL_BLEND_SRC_ALPHA) == GL_SRC_ALPHA &&
-           stateValue(GL_BLEND_DST_ALPHA) == GL_ONE_MINUS_SRC_ALPHA &&
-           stateValue(GL_BLEND_EQUATION_RGB) == GL_FUNC_ADD && stateValue(GL_BLEND_EQUATION_ALPHA) == GL_FUNC_ADD;
+    return opaqueFragments && state.blendSrc == GL_SRC_ALPHA && state.blendDst == GL_ONE_MINUS_SRC_ALPHA &&
+           state.blendEquation == GL_FUNC_ADD;
 }
 
-bool depthPrepassKeepsPicture(bool opaqueFragments)
+bool depthPrepassKeepsPicture(const LitDrawState& drawnWith, bool opaqueFragments)
 {
-    return depthPrepassEnabled && prepassProgram != 0 && glIsEnabled(GL_DEPTH_TEST) && stateValue(GL_DEPTH_FUNC) == GL_LEQUAL &&
-           !glIsEnabled(GL_STENCIL_TEST) && blendingReplaces(opaqueFragments);
+    return depthPrepassEnabled && prepassProgram != 0 && drawnWith.depthTest && drawnWith.depthFunc == GL_LEQUAL &&
+           !drawnWith.stencilTest && blendingReplaces(drawnWith, opaqueFragments);
 }
 
-// Colour writes off and the pre-pass program; the colour mask is kept to put back.
+// Colour writes off and the pre-pass program.
 static void beginDepthOnlyDraws()
 {
-    glGetBooleanv(GL_COLOR_WRITEMASK, savedColourMask);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glUseProgram(prepassProgram);
 }
@@ -69,7 +73,7 @@ static void endDepthOnlyDraws()
 {
     glBindVertexArray(0);
     glUseProgram(0);
-    glColorMask(savedColourMask[0], savedColourMask[1], savedColourMask[2], savedColourMask[3]);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void beginDepthPrepass()

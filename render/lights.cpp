@@ -361,10 +361,7 @@ void applyLightPreset(int number)
 // with an error other code would then read as its own; the uniform copies carry all 14.
 static int fixedFunctionLightCount()
 {
-    GLint maxLights = 0;
-    glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
-    if (maxLights < 0)
-        return 0;
+    const int maxLights = glFixedLightLimit();
     return maxLights < LIGHT_COUNT ? maxLights : LIGHT_COUNT;
 }
 
@@ -372,7 +369,7 @@ static int fixedFunctionLightCount()
 // game's world logic runs in tests without GL.
 void uploadLights()
 {
-    int glLights = glContextCurrent() ? fixedFunctionLightCount() : 0;
+    int glLights = fixedFunctionLightCount();  // 0 without a context
     for (int i = 0; i < LIGHT_COUNT; ++i) {
         lightTable.enabledF[i] = lightTable.enabled[i] ? 1.0f : 0.0f;
         if (i >= glLights)

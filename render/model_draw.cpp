@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 float fogZFactor = 0.0f;
 const float shadowBias = 0.0025f;
@@ -93,16 +94,9 @@ static int attributesInUse(bool skinned)
 
 void submitModelVertices(Model& model, bool skinned)
 {
-    size_t vertices = 3 * static_cast<size_t>(std::max(model.triangleCount, 0));
-    int used = attributesInUse(skinned);
-    for (int i = 0; i < used; ++i) {
-        if (model.vao != 0 && model.uploadedVersion[i] == model.vertexDataVersion)
-            continue;
-        size_t floats = std::min(attributeArray(model, i).size(), vertices * MODEL_ATTRIBUTE_SIZES[i]);
-        modelDrawStats.arrayUploads++;
-        modelDrawStats.uploadedBytes += floats * sizeof(float);
-    }
-    bindModelVertexArrays(model, skinned);
+    const ModelUploadFigures sent = bindModelVertexArrays(model, skinned);
+    modelDrawStats.arrayUploads += static_cast<uint64_t>(sent.arrays);
+    modelDrawStats.uploadedBytes += sent.bytes;
 }
 
 void cacheModelProgramUniforms(uint32_t program)
@@ -129,9 +123,7 @@ static uint32_t modelProgramOrCurrent(int program)
     // without raising the error.
     if (program >= 0)
         return static_cast<uint32_t>(program);
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    return static_cast<uint32_t>(current);
+    return glProgramInUse();
 }
 
 static void modelSetTextures(const Model& model, uint32_t textures[MODEL_TEXTURE_UNITS])
@@ -192,10 +184,13 @@ static const ModelProgramUniforms& programBuildForDraw(uint32_t program, int bon
     return build == program ? u : programUniforms(build);
 }
 
+static void receiveSharedExtras(const ModelProgramUniforms& u);
+
 const ModelProgramUniforms& beginModelSubmission(const Model& model, const ModelSubmission& s)
 {
     const ModelProgramUniforms& u = programBuildForDraw(s.program, s.skinned ? model.boneCount : 0);
     glUseProgram(u.program);
+    receiveSharedExtras(u);
     uint32_t textures[MODEL_TEXTURE_UNITS];
     modelSetTextures(model, textures);
     if (s.unit0Texture != MODEL_SET_TEXTURE)
@@ -226,18 +221,78 @@ static void sendModelUniform(uint32_t program, int location, ModelUniformKind ki
     }
 }
 
+// The extras a family's builds share. Draws that leave a value out read what the last draw of
+// any build sent, so the family keeps each latest value: it goes to the build in use at once,
+// and to another build only when a draw next runs that one, instead of to all three each time.
+struct SharedExtra {
+    const ModelBuildFamily* family;
+    uint32_t builds[MODEL_BUILD_COUNT];  // the family's builds when kept: a reused entry is another family
+    int ModelProgramUniforms::*name;
+    ModelUniformKind kind;
+    float values[MATRIX_FLOATS];
+    bool held[MODEL_BUILD_COUNT];  // build k has the value
+};
+static std::vector<SharedExtra> sharedExtras;
+
+static bool sameBuilds(const SharedExtra& e, const ModelBuildFamily& family)
+{
+    return std::equal(e.builds, e.builds + MODEL_BUILD_COUNT, family.builds);
+}
+
+static SharedExtra& sharedExtra(const ModelBuildFamily& family, int ModelProgramUniforms::*name)
+{
+    for (SharedExtra& e : sharedExtras)
+        if (e.family == &family && e.name == name) {
+            if (!sameBuilds(e, family))
+                std::copy(family.builds, family.builds + MODEL_BUILD_COUNT, e.builds);
+            return e;
+        }
+    SharedExtra e{};
+    e.family = &family;
+    std::copy(family.builds, family.builds + MODEL_BUILD_COUNT, e.builds);
+    e.name = name;
+    sharedExtras.push_back(e);
+    return sharedExtras.back();
+}
+
+// Brings the build about to draw up to date with its family's latest extras.
+static void receiveSharedExtras(const ModelProgramUniforms& u)
+{
+    if (!u.family)
+        return;
+    for (size_t i = 0; i < sharedExtras.size();) {
+        SharedExtra& e = sharedExtras[i];
+        if (e.family != u.family) {
+            ++i;
+            continue;
+        }
+        if (!sameBuilds(e, *u.family)) {
+            // The family's entry was cleared and refilled: its values belong to programs gone.
+            e = sharedExtras.back();
+            sharedExtras.pop_back();
+            continue;
+        }
+        for (int k = 0; k < MODEL_BUILD_COUNT; ++k)
+            if (e.builds[k] == u.program && !e.held[k]) {
+                sendModelUniform(u.program, u.*e.name, e.kind, e.values);
+                e.held[k] = true;
+            }
+        ++i;
+    }
+}
+
 void uploadModelUniform(const ModelProgramUniforms& u, int ModelProgramUniforms::*name, ModelUniformKind kind,
                         const float* values)
 {
     sendModelUniform(u.program, u.*name, kind, values);
-    // Draws that leave a value out read what the last draw of any build left.
-    const uint32_t program = u.program;
-    const ModelBuildFamily* family = u.family;
-    if (!family)
+    if (!u.family)
         return;
-    for (uint32_t build : family->builds)
-        if (build != 0 && build != program)
-            sendModelUniform(build, programUniforms(build).*name, kind, values);
+    SharedExtra& e = sharedExtra(*u.family, name);
+    static const int FLOATS[] = {1, 4, MATRIX_FLOATS};  // by ModelUniformKind
+    e.kind = kind;
+    std::copy(values, values + FLOATS[kind], e.values);
+    for (int k = 0; k < MODEL_BUILD_COUNT; ++k)
+        e.held[k] = e.builds[k] == 0 || e.builds[k] == u.program;
 }
 
 void uploadCurrentColour(const ModelProgramUniforms& u)

@@ -15,8 +15,9 @@
 // anyway (binding after the link changes nothing). A draw runs the smallest build of its
 // program that holds the model's bones (none when unskinned), where the program has builds
 // (gfx/shaders.h): GL sends a program's whole uniform storage with each draw, and the bone
-// arrays are most of it. Only the model's own bones are uploaded. The extras go to every build,
-// so a draw that leaves one out reads what the last draw of any build sent.
+// arrays are most of it. Only the model's own bones are uploaded. An extra goes to the build in
+// use; the family keeps its latest value and sends it to another build when a draw next runs
+// that one, so a draw that leaves one out reads what the last draw of any build sent.
 //
 // State after any member: no program current (unless a member says otherwise: then the build
 // the draw ran), the default vertex array object bound (no attribute array enabled), the
@@ -108,8 +109,8 @@ const ModelProgramUniforms& beginShadowedSubmission(const Model& model, int prog
 const ModelProgramUniforms& beginDepthSubmission(const Model& model, int program, bool skinned,
                                                  uint32_t unit0Texture = MODEL_SET_TEXTURE);
 
-// Extras. Each skips a name the program lacks, and sends the value to the program's other
-// builds too, which hold the same values for every draw to read.
+// Extras. Each skips a name the program lacks; the program's other builds get the value when a
+// draw next runs them (beginModelSubmission), so every build reads the same values.
 enum ModelUniformKind { MODEL_UNIFORM_FLOAT, MODEL_UNIFORM_VEC4, MODEL_UNIFORM_MAT4 };
 void uploadModelUniform(const ModelProgramUniforms& u, int ModelProgramUniforms::*name, ModelUniformKind kind,
                         const float* values);

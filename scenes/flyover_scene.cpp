@@ -22,6 +22,7 @@
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"        // skyTextures, drawSkyBox
 
+#include <SDL_scancode.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -104,13 +105,30 @@ static constexpr float DUST_GROWTH = 20.0f;
 static constexpr int DUST_RESPAWNS_PER_UNIT = 5;
 static constexpr float FOG_Z_FACTOR = 610.0f;
 static constexpr float DUST_SHADOW_TILT_RADIANS = 0.785398163f;  // 45 degrees about x
-static constexpr int KEY_RECORD_FIRST = 30;  // 30 .. 33 store control points 0 .. 3
-static constexpr int KEY_PLAYBACK = 19;
-static constexpr int KEY_WRITE = 6;
-static constexpr int KEY_LEFT_SHIFT = 225;  // either shift held with KEY_WRITE
-static constexpr int KEY_RIGHT_SHIFT = 229;
+// The path recorder's keys: 1 .. 4 store control points 0 .. 3, P plays the recorded path and
+// C with either shift held writes it out.
+static constexpr SDL_Scancode KEY_RECORD_FIRST = SDL_SCANCODE_1;
+static constexpr SDL_Scancode KEY_PLAYBACK = SDL_SCANCODE_P;
+static constexpr SDL_Scancode KEY_WRITE = SDL_SCANCODE_C;
 static constexpr float FIRST_FRAME_EYE[3] = {-10.6691f, 50.4551f, 81.646f};
 static constexpr float FIRST_FRAME_CENTRE[3] = {-10.2924f, 49.9492f, 78.1306f};
+
+// The light of both shadow passes (render/light_space.h): its position scales xsc, ysc, zsc,
+// and per pass the box it sees, sf across and sfz along its view, and the near and far planes
+// of its perspective. The ship pass sees the ship alone up close; the landscape pass takes in
+// the dust around it, with a smaller box on the first frame, which has its own camera pose.
+static constexpr float LIGHT_SCALE_X = 1.0f;
+static constexpr float LIGHT_SCALE_Y = 2.0f;
+static constexpr float LIGHT_SCALE_Z = 1.5f;
+struct ShadowPassLight {
+    float sf;
+    float sfz;
+    float zNear;
+    float zFar;
+};
+static constexpr ShadowPassLight SHIP_SHADOW_PASS = {0.128f, 0.07f, 0.001f, 0.1f};
+static constexpr ShadowPassLight LANDSCAPE_SHADOW_PASS = {1.538f, 0.431f, 0.1f, 100.0f};
+static constexpr ShadowPassLight FIRST_FRAME_LANDSCAPE_SHADOW_PASS = {1.428f, 0.07f, 0.1f, 100.0f};
 
 // Camera path.
 
@@ -381,14 +399,20 @@ void drawDustParticles(ParticleSystem* system)
     drawDust(system, 0.0f);
 }
 
-void drawDustParticlesTinted(ParticleSystem* system)
+// A dust draw sets the camera to its own fixed view; the scene's eye and centre are kept.
+static void drawKeepingCamera(void (*draw)(ParticleSystem*), ParticleSystem* system)
 {
     float eye[3], centre[3];
     std::memcpy(eye, mainCamera.eye, sizeof(eye));
     std::memcpy(centre, mainCamera.centre, sizeof(centre));
-    drawDust(system, 2.0f);
+    draw(system);
     std::memcpy(mainCamera.eye, eye, sizeof(eye));
     std::memcpy(mainCamera.centre, centre, sizeof(centre));
+}
+
+void drawDustParticlesTinted(ParticleSystem* system)
+{
+    drawKeepingCamera([](ParticleSystem* s) { drawDust(s, 2.0f); }, system);
 }
 
 // The frame.
@@ -424,15 +448,21 @@ static void loadShipTransform(float shipY, float yaw)
     glRotatef(yaw, 0.0f, 1.0f, 0.0f);
 }
 
+static void setLightBox(const ShadowPassLight& light)
+{
+    sf = light.sf;
+    sfz = light.sfz;
+}
+
 // Ends with the glEnable(GL_CULL_FACE) after the shadow draws, where endPass closes its timing.
-static void beginShadowPass(double zNear, double zFar)
+static void beginShadowPass(const ShadowPassLight& light)
 {
     beginPass("shadow");
     beginShadowTargetPass();
     glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(35.0, 1.0, zNear, zFar);
+    gluPerspective(35.0, 1.0, static_cast<double>(light.zNear), static_cast<double>(light.zFar));
 }
 
 static void loadViewProjection()
@@ -544,11 +574,10 @@ void drawFlyoverScene()
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
 
-    xsc = 1.0f;
-    ysc = 2.0f;
-    zsc = 1.5f;
-    sf = 0.128f;
-    sfz = 0.07f;
+    xsc = LIGHT_SCALE_X;
+    ysc = LIGHT_SCALE_Y;
+    zsc = LIGHT_SCALE_Z;
+    setLightBox(SHIP_SHADOW_PASS);
     updateFlyoverCamera();
 
     float yaw = 0.0f;
@@ -564,7 +593,7 @@ void drawFlyoverScene()
     applyFlyoverLights(shipY);
 
     // Ship into the shadow map.
-    beginShadowPass(static_cast<double>(0.0010000000474974513f), static_cast<double>(0.10000000149011612f));
+    beginShadowPass(SHIP_SHADOW_PASS);
     loadShipTransform(shipY, yaw);
     if (shipModel)
         drawModelDepth(*shipModel, -1, static_cast<int>(shadowDepthProgram));
@@ -589,8 +618,7 @@ void drawFlyoverScene()
         drawModelShadowed(*shipModel, static_cast<int>(shadowSpecularProgram), -1);
     drawTailPieces();
 
-    sf = 1.538f;
-    sfz = 0.431f;
+    setLightBox(LANDSCAPE_SHADOW_PASS);
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     applyFlyoverLights(shipY);
@@ -598,12 +626,11 @@ void drawFlyoverScene()
     ++flyoverFrameCount;
     if (firstFrame) {
         setFirstFramePose();
-        sf = 1.428f;
-        sfz = 0.07f;
+        setLightBox(FIRST_FRAME_LANDSCAPE_SHADOW_PASS);
     }
 
     // Ship and dust into the shadow map.
-    beginShadowPass(static_cast<double>(0.10000000149011612f), 100.0);
+    beginShadowPass(firstFrame ? FIRST_FRAME_LANDSCAPE_SHADOW_PASS : LANDSCAPE_SHADOW_PASS);
     loadShipTransform(shipY, yaw);
     if (shipModel)
         drawModelDepth(*shipModel, -1, static_cast<int>(shadowDepthProgram));
@@ -646,12 +673,7 @@ void drawFlyoverScene()
     glPushMatrix();
     if (dustParticles) {
         updateDustParticles();
-        float eye[3], centre[3];
-        std::memcpy(eye, mainCamera.eye, sizeof(eye));
-        std::memcpy(centre, mainCamera.centre, sizeof(centre));
-        drawDustParticles(dustParticles);
-        std::memcpy(mainCamera.eye, eye, sizeof(eye));
-        std::memcpy(mainCamera.centre, centre, sizeof(centre));
+        drawKeepingCamera(drawDustParticles, dustParticles);
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
@@ -675,7 +697,7 @@ void recordCameraPath()
         bezierPoint(recordedView, e, mainCamera.centre);
     }
     if (keyboardState.pressed[KEY_WRITE] &&
-        (keyboardState.held[KEY_RIGHT_SHIFT] || keyboardState.held[KEY_LEFT_SHIFT])) {
+        (keyboardState.held[SDL_SCANCODE_RSHIFT] || keyboardState.held[SDL_SCANCODE_LSHIFT])) {
         const float(*p)[3] = recordedPos;
         const float(*v)[3] = recordedView;
         debugLog("//-------------\n");

@@ -1,6 +1,7 @@
 // A capture whose picture cannot be written whole (the file-size limit stands in for a full
-// disk: the kernel refuses the write part-way, as with no space left) names the file, ends
-// with status 1 and leaves no picture, whole or cut short, and no temporary file behind.
+// disk: the kernel refuses the write part-way, as with no space left) names the file and the
+// reason, ends with status 1 and leaves no picture, whole or cut short, and no temporary file
+// behind.
 #include "key_script_run.h"
 #include "program_runner.h"
 
@@ -38,7 +39,9 @@ TEST(CaptureWriteFailure, APictureThatCannotBeWrittenWholeFailsTheRunAndLeavesNo
         EXPECT_EQ(run.exitStatus, 1);
         std::ifstream err(dir / "stderr.txt");
         const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("demo-capture: cannot write " + (dir / c.picture).string() + "\n"), std::string::npos)
+        // The system's reason for the failed write.
+        EXPECT_NE(text.find("demo-capture: cannot write " + (dir / c.picture).string() + ": File too large\n"),
+                  std::string::npos)
             << text;
         EXPECT_EQ(run.output.find("capture "), std::string::npos) << "no picture is reported as captured";
         for (const fs::directory_entry& entry : fs::directory_iterator(dir / "out"))

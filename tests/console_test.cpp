@@ -126,6 +126,7 @@ std::vector<uint8_t> drawFrame(bool visible)
     glViewport(0, 0, 1920, 1080);
     glClearColor(BACKGROUND / 255.0f, BACKGROUND / 255.0f, BACKGROUND / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);  // as the frame routine leaves it
     consoleVisible = visible ? 1 : 0;
     drawConsole();

@@ -1,6 +1,7 @@
 // The TGA encoder of the data generators, and the start-up pictures, default textures and
 // screen-pass textures that core_pictures writes into data/ (read from the run directory).
 #include "gfx/tga.h"
+#include "tools/common/generator_main.h"  // makePicture
 #include "tools/common/tga_write.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,57 @@ TEST(TgaWriting, WritesTheEncodedBytesAndReportsAFailedWrite)
     const std::string unwritable = (dir / "missing" / "out.tga").string();
     EXPECT_FALSE(writeTgaFile(unwritable, source, 32, TgaEncoding::RunLength, error));
     EXPECT_NE(error.find(unwritable), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// A recipe's canvas spans its frame (its pixel size where the frame is 0); a draw that fails
+// writes nothing and its error names the picture.
+TEST(PictureRecipes, DrawInTheirFrameAndNameTheFileOfAFailedDraw)
+{
+    const std::filesystem::path dir = scratchDir("recipes");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const struct {
+        PictureRecipe recipe;
+        float frameWidth;  // what the draw should see
+        float frameHeight;
+    } cases[] = {
+        {{"pixels.tga", 8, 4, 0, 0, 24, TgaEncoding::Uncompressed, 0, {0, 0, 0}}, 8, 4},
+        {{"framed.tga", 8, 4, 1920, 1080, 32, TgaEncoding::RunLength, 0, {0, 0, 0}}, 1920, 1080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe.fileName);
+        float seenWidth = 0, seenHeight = 0;
+        auto draw = [&](Canvas& canvas, std::string&) {
+            seenWidth = canvas.frameWidth;
+            seenHeight = canvas.frameHeight;
+            fillOpaque(canvas, Rgb{1, 0, 0});
+            return true;
+        };
+        std::string error;
+        ASSERT_TRUE(makePicture(c.recipe, draw, dir.string(), error)) << error;
+        EXPECT_EQ(seenWidth, c.frameWidth);
+        EXPECT_EQ(seenHeight, c.frameHeight);
+        DecodedTga decoded;
+        std::string why;
+        std::ifstream in(dir / c.recipe.fileName, std::ios::binary);
+        ASSERT_TRUE(decodeTga(Bytes(std::istreambuf_iterator<char>(in), {}), decoded, why)) << why;
+        EXPECT_EQ(decoded.width, c.recipe.width);
+        EXPECT_EQ(decoded.height, c.recipe.height);
+        EXPECT_EQ(decoded.bitsPerPixel, c.recipe.bitsPerPixel);
+        EXPECT_EQ(decoded.rgba[0], 255);
+        EXPECT_EQ(decoded.rgba[1], 0);
+    }
+
+    const PictureRecipe failing = {"failing.tga", 8, 4, 0, 0, 24, TgaEncoding::Uncompressed, 0, {0, 0, 0}};
+    std::string error;
+    auto fail = [](Canvas&, std::string& drawError) {
+        drawError = "no font";
+        return false;
+    };
+    EXPECT_FALSE(makePicture(failing, fail, dir.string(), error));
+    EXPECT_EQ(error, "failing.tga: no font");
+    EXPECT_FALSE(std::filesystem::exists(dir / "failing.tga"));
     std::filesystem::remove_all(dir);
 }
 

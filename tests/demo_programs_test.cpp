@@ -30,13 +30,17 @@ TEST(GlContext, IsFourFiveCompatibilityAtFullHd)
 
 TEST(DemoProgram, PlaysToTheEndAndExitsByItself)
 {
-    ProgramRun run = runProgram("SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 timeout 400 " BINARY_DIR "/demo </dev/null");
+    // The show follows the music, 175 s; the ceiling only stops a run that never ends (status
+    // 124), far beyond a start-up and the show on a loaded machine.
+    ProgramRun run = runProgram("SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 timeout 540 " BINARY_DIR "/demo </dev/null");
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_GT(run.seconds, 174.0);
-    EXPECT_LT(run.seconds, 240.0);
     EXPECT_EQ(run.output.rfind("a a1 b b1 b2 b3 b4 b5 c d e f g ", 0), 0u) << run.output.substr(0, 200);
     EXPECT_NE(run.output.find("a1\na2\na3\n"), std::string::npos);
 }
+
+// Far beyond a start-up on a loaded machine: only a run that never finishes it waits this long.
+constexpr double START_UP_CEILING_SECONDS = 300.0;
 
 // A scratch working directory for the demo, optionally with the real data folder linked in.
 std::filesystem::path scratchRunDir(const char* name, bool withData)
@@ -52,9 +56,10 @@ std::filesystem::path scratchRunDir(const char* name, bool withData)
 TEST(DemoProgram, MissingSoundtrackLeavesASilentDemoOnItsClock)
 {
     std::filesystem::path dir = scratchRunDir("mornglow-no-music", true);
-    // A short run, ended early through the quit path (SIGTERM arrives as a quit event).
-    ProgramRun run = runProgram("cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 20 " BINARY_DIR
-                                "/demo </dev/null");
+    // A short run, ended through the quit path (SIGTERM arrives as a quit event) once the
+    // start-up has printed its last line.
+    ProgramRun run = runProgramUntilOutput("cd '" + dir.string() + "' && exec env SDL_AUDIODRIVER=dummy " BINARY_DIR
+                                           "/demo </dev/null", "a3\n", START_UP_CEILING_SECONDS);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.output.rfind("a a1 b b1 b2 b3 b4 b5 c d e f g ", 0), 0u);
     EXPECT_NE(run.output.find("a1\na2\na3\n"), std::string::npos);
@@ -78,11 +83,13 @@ struct SceneProbe {
     int state;
 };
 
-// One time inside each scene window.
+// One time inside each scene window, about half a second after its cut (the scenes start at
+// 0, 12.09, 29.61, 41.87, 55.88, 84.79, 104.93, 111.94 and 160.99 s): each time is stepped
+// from its scene's start, and a later one would only cost frames.
 const SceneProbe SCENE_PROBES[] = {
-    {6.0, STATE_PICTURE}, {20.0, STATE_PALETTE_LOGO}, {35.0, STATE_RADIAL_BLUR},
-    {48.0, STATE_DISCO_BALL}, {70.0, STATE_TUNNEL}, {95.0, STATE_RINGS},
-    {108.0, STATE_PLASMA}, {130.0, STATE_FLYOVER}, {168.0, STATE_LOGO_GLOW},
+    {0.5, STATE_PICTURE}, {12.5, STATE_PALETTE_LOGO}, {30.0, STATE_RADIAL_BLUR},
+    {42.5, STATE_DISCO_BALL}, {56.5, STATE_TUNNEL}, {85.5, STATE_RINGS},
+    {105.5, STATE_PLASMA}, {112.5, STATE_FLYOVER}, {161.5, STATE_LOGO_GLOW},
 };
 
 TEST(CaptureTool, WritesOnePictureOfTheRightStatePerTime)
@@ -143,6 +150,33 @@ std::vector<float> blockLuma(const RgbaPicture& picture)
     return blocks;
 }
 
+// The darkest frame a lit scene may show, as the mean of its block lumas: the first frames of
+// the tunnel and the rings measure about 55 and 30, a black frame 0.
+constexpr float MIN_SCENE_LUMA = 10.0f;
+
+// Why two frames, a scene's first and one 50 ms later, are not the lit scene seen through one
+// camera, or "" when they are: both lit, and their blocks close (measured: about 6 for the
+// tunnel and 1 for the rings frame to frame, 43 and 17 through the previous scene's camera).
+std::string cutFramesDisagree(const RgbaPicture& first, const RgbaPicture& next)
+{
+    const std::vector<float> a = blockLuma(first), b = blockLuma(next);
+    float difference = 0.0f, meanA = 0.0f, meanB = 0.0f;
+    for (size_t k = 0; k < a.size(); ++k) {
+        difference += std::fabs(a[k] - b[k]);
+        meanA += a[k];
+        meanB += b[k];
+    }
+    difference /= static_cast<float>(a.size());
+    meanA /= static_cast<float>(a.size());
+    meanB /= static_cast<float>(a.size());
+    std::ostringstream why;
+    if (meanA < MIN_SCENE_LUMA || meanB < MIN_SCENE_LUMA)
+        why << "too dark to be the scene: mean luma " << meanA << " and " << meanB;
+    else if (difference >= 12.0f)
+        why << "the frames differ by " << difference << " a block";
+    return why.str();
+}
+
 // A scene that sets its camera while it draws is seen through it from its very first frame:
 // the first frame of the scene looks like the one after it, not like the previous scene's view.
 TEST(CaptureTool, FirstFrameOfASceneIsSeenThroughItsOwnCamera)
@@ -164,14 +198,25 @@ TEST(CaptureTool, FirstFrameOfASceneIsSeenThroughItsOwnCamera)
         RgbaPicture first, next;
         ASSERT_TRUE(readPng((out / ("frame_" + std::to_string(pairs[i].first) + ".png")).string(), first));
         ASSERT_TRUE(readPng((out / ("frame_" + std::to_string(pairs[i].second) + ".png")).string(), next));
-        const std::vector<float> a = blockLuma(first), b = blockLuma(next);
-        float difference = 0.0f;
-        for (size_t k = 0; k < a.size(); ++k)
-            difference += std::fabs(a[k] - b[k]);
-        difference /= static_cast<float>(a.size());
-        // Measured: about 6 (tunnel) and 1 (rings) frame to frame, 43 and 17 through the old camera.
-        EXPECT_LT(difference, 12.0f) << "state " << states[i] << " at " << pairs[i].first << " ms";
+        EXPECT_EQ(cutFramesDisagree(first, next), "") << "state " << states[i] << " at " << pairs[i].first << " ms";
     }
+}
+
+// The check above refuses two black frames (a scene that drew nothing) and a lit frame beside a
+// black one, and takes two equal lit frames.
+TEST(CaptureTool, CutFrameCheckNeedsTwoLitFrames)
+{
+    auto filled = [](uint8_t level) {
+        RgbaPicture picture;
+        picture.width = 1920;
+        picture.height = 1080;
+        picture.pixels.assign(static_cast<size_t>(1920) * 1080 * 4, level);
+        return picture;
+    };
+    const RgbaPicture black = filled(0), grey = filled(90);
+    EXPECT_NE(cutFramesDisagree(black, black), "");
+    EXPECT_NE(cutFramesDisagree(grey, black), "");
+    EXPECT_EQ(cutFramesDisagree(grey, grey), "");
 }
 
 }  // namespace

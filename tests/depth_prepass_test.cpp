@@ -19,6 +19,9 @@ namespace {
 
 using drawtest::takeGlError;
 
+// The game's lit passes: depth test GL_LEQUAL, blending as the cloud layer leaves it.
+const LitDrawState LIT_BLENDED = {true, GL_LEQUAL, false, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD};
+
 GLint integerState(GLenum name)
 {
     GLint value = -1;
@@ -133,12 +136,10 @@ protected:
     Picture draw(bool withPrepass)
     {
         drawtest::PerspectiveView view(0.5, 0.3, 5);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        applyLitDrawState(LIT_BLENDED);
         depthPrepassEnabled = withPrepass;
         Picture picture;
-        picture.prepassed = depthPrepassKeepsPicture(true);
+        picture.prepassed = depthPrepassKeepsPicture(LIT_BLENDED, true);
         GLdouble modelview[16], projection[16], x = 0, y = 0, z = 0;
         GLint viewport[4];
         glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
@@ -237,19 +238,34 @@ TEST_F(DepthPrepassGl, ThePrepassRunsOnlyWhereItKeepsThePicture)
         {"a stencil test of the caller's", true, GL_LEQUAL, true, false, GL_ONE, GL_ZERO, GL_FUNC_ADD, true, false},
     };
     for (const Case& c : cases) {
-        c.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-        glDepthFunc(c.depthFunc);
-        c.stencil ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
-        c.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-        glBlendFunc(c.src, c.dst);
-        glBlendEquation(c.equation);
-        EXPECT_EQ(depthPrepassKeepsPicture(c.opaque), c.expected) << c.what;
+        const LitDrawState state = {c.depthTest, c.depthFunc, c.stencil, c.blend, c.src, c.dst, c.equation};
+        EXPECT_EQ(depthPrepassKeepsPicture(state, c.opaque), c.expected) << c.what;
         depthPrepassEnabled = false;
-        EXPECT_FALSE(depthPrepassKeepsPicture(c.opaque)) << c.what << ", switched off";
+        EXPECT_FALSE(depthPrepassKeepsPicture(state, c.opaque)) << c.what << ", switched off";
         depthPrepassEnabled = true;
     }
-    glDisable(GL_STENCIL_TEST);
-    glBlendEquation(GL_FUNC_ADD);
+}
+
+TEST_F(DepthPrepassGl, TheLitStateIsSetAsDescribed)
+{
+    const LitDrawState states[] = {
+        LIT_BLENDED,
+        {false, GL_LESS, true, false, GL_ONE, GL_ONE, GL_FUNC_REVERSE_SUBTRACT},
+    };
+    for (const LitDrawState& s : states) {
+        applyLitDrawState(s);
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), s.depthTest);
+        EXPECT_EQ(static_cast<GLenum>(integerState(GL_DEPTH_FUNC)), s.depthFunc);
+        EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), s.stencilTest);
+        EXPECT_EQ(glIsEnabled(GL_BLEND), s.blend);
+        for (GLenum src : {GL_BLEND_SRC_RGB, GL_BLEND_SRC_ALPHA})
+            EXPECT_EQ(static_cast<GLenum>(integerState(src)), s.blendSrc);
+        for (GLenum dst : {GL_BLEND_DST_RGB, GL_BLEND_DST_ALPHA})
+            EXPECT_EQ(static_cast<GLenum>(integerState(dst)), s.blendDst);
+        for (GLenum equation : {GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA})
+            EXPECT_EQ(static_cast<GLenum>(integerState(equation)), s.blendEquation);
+    }
+    EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(DepthPrepassGl, TheCoverMarkKeepsLaterDrawsOffItsPixelsAndLeavesDepthAndState)
@@ -299,7 +315,7 @@ TEST_F(DepthPrepassGl, TheCoverMarkKeepsLaterDrawsOffItsPixelsAndLeavesDepthAndS
     EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(DepthPrepassGl, TheColourMaskComesBackAfterThePrepass)
+TEST_F(DepthPrepassGl, ThePrepassWritesNoColourAndTurnsColourWritesBackOn)
 {
     glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
     beginDepthPrepass();
@@ -310,7 +326,7 @@ TEST_F(DepthPrepassGl, TheColourMaskComesBackAfterThePrepass)
     GLboolean after[4] = {};
     glGetBooleanv(GL_COLOR_WRITEMASK, after);
     EXPECT_EQ(std::vector<int>(during, during + 4), std::vector<int>(4, GL_FALSE));
-    EXPECT_EQ(std::vector<int>(after, after + 4), (std::vector<int>{GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE}));
+    EXPECT_EQ(std::vector<int>(after, after + 4), std::vector<int>(4, GL_TRUE));
     EXPECT_EQ(integerState(GL_DEPTH_FUNC), GL_EQUAL);
     endPrepassedDraws();
     EXPECT_EQ(integerState(GL_DEPTH_FUNC), GL_LEQUAL);

@@ -26,8 +26,9 @@ struct LayerFixture : ::testing::Test {
     void SetUp() override
     {
         REQUIRE_GL_CONTEXT();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, W, H);
+        // A case before may leave another unit active (the explosion sprite leaves unit 1) or
+        // texturing on: the layer is drawn from a new context's state, texturing on unit 0.
+        restoreGlDefaults();
         glEnable(GL_TEXTURE_2D);
         gameWhitePixelTexture = loadTexture("whitepixel.tga");
         laserTexture = loadTexture("laser.tga");
@@ -38,6 +39,7 @@ struct LayerFixture : ::testing::Test {
             explosionProgram = shaderLoader.load("passthroughvertexshader.vert", "expl.frag");
         sparkTexture = loadTexture("particle5x5.tga");
         batching2D = true;
+        setDrawColor(1, 1, 1, 1);  // the layer's colour stays what the case before set last
     }
     void TearDown() override { batching2D = true; }
 

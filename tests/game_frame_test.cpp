@@ -4,6 +4,7 @@
 
 #include "core/frame_values.h"
 #include "game/game_scene.h"
+#include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@ constexpr int FRAME_MS = 16;
 
 class GameFrame : public ::testing::Test {
 protected:
+    // The frame draws when a context is current (a GL case before made one): these cases step
+    // the world alone.
+    NoCurrentGlContext noContext;
+
     void SetUp() override
     {
         world::reset();
@@ -149,6 +154,7 @@ TEST_F(GameFrame, CrouchedUnderALowBoxThePlayerStaysCrouched)
 
 TEST(DeathBurst, KillOncePerLifeAndLivesStopAtZero)
 {
+    const NoCurrentGlContext noContext;  // the world alone, as in GameFrame
     world::reset();
     killPlayer();
     EXPECT_EQ(playerDead, 1);
@@ -166,6 +172,7 @@ TEST(DeathBurst, KillOncePerLifeAndLivesStopAtZero)
 
 TEST(DeathBurst, RunsItsTimeThenRespawnsAndStartsTheWipe)
 {
+    const NoCurrentGlContext noContext;  // the world alone, as in GameFrame
     world::reset();
     crtSrand(3);
     resetDeathBurst();
@@ -280,6 +287,7 @@ TEST_F(GameFrame, DrawnHeroStaysWithinAStepOfThePlayerAtAnyFrameRate)
 
 TEST(Restart, PutsTheGameBackToItsStart)
 {
+    const NoCurrentGlContext noContext;  // the world alone, as in GameFrame
     world::reset();
     world::putLift(2, 700, 300, 100, 20, 200, 0, 5);
     boxTable.x[2] = 850;

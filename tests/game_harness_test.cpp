@@ -6,6 +6,7 @@
 #include "core/sound.h"
 #include "platform/os_services.h"
 #include "render/lights.h"
+#include "tests/gl_test_context.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -39,9 +40,11 @@ TEST(KeyScript, ReadsEventsInFrameOrder)
           {4, SDL_SCANCODE_RCTRL, true}, {5, SDL_SCANCODE_LSHIFT, true}, {6, SDL_SCANCODE_S, true}}},
         {"comments, blanks, spaces and CRLF", "# a walk\n\n  10   +left   # go\r\n20 -LEFT\n",
          {{10, SDL_SCANCODE_LEFT, true}, {20, SDL_SCANCODE_LEFT, false}}},
-        {"sorted by frame, one frame's lines kept in order", "30 +UP\n5 +DOWN\n5 -DOWN\n",
+        {"one frame's lines kept in order", "5 +DOWN\n5 -DOWN\n30 +UP\n",
          {{5, SDL_SCANCODE_DOWN, true}, {5, SDL_SCANCODE_DOWN, false}, {30, SDL_SCANCODE_UP, true}}},
-        {"digits and letters through SDL's names", "7 +1\n7 +Q\n", {{7, SDL_SCANCODE_1, true}, {7, SDL_SCANCODE_Q, true}}},
+        {"digits, letters and F-keys at both ends", "7 +1\n7 +Q\n7 +0\n7 +9\n7 +a\n7 +Z\n7 +F12\n",
+         {{7, SDL_SCANCODE_1, true}, {7, SDL_SCANCODE_Q, true}, {7, SDL_SCANCODE_0, true}, {7, SDL_SCANCODE_9, true},
+          {7, SDL_SCANCODE_A, true}, {7, SDL_SCANCODE_Z, true}, {7, SDL_SCANCODE_F12, true}}},
         {"empty script", "# nothing\n", {}},
     };
     for (const ScriptCase& c : cases) {
@@ -80,14 +83,35 @@ TEST(KeyScript, RefusesMalformedLinesNamingThem)
     EXPECT_NE(error.find("/nonexistent/keys.txt"), std::string::npos);
     // A binary file's bytes come back escaped, never as raw control codes for the terminal.
     EXPECT_FALSE(parseKeyScript(std::string("5 +\x1b[2J\x01\\\xff\n"), events, error));
-    EXPECT_EQ(error, "key script line 1: unknown key \"\\x1b[2J\\x01\\x5c\\xff\" (SDL scancode names such as "
-                     "RIGHT, SPACE, F1, RCTRL)");
+    EXPECT_EQ(error.rfind("key script line 1: unknown key \"\\x1b[2J\\x01\\x5c\\xff\" (key names: ", 0), 0u) << error;
+}
+
+TEST(KeyScript, RefusesAFrameThatGoesBackNamingBothLines)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"20 +RIGHT\n10 -RIGHT\n", "key script line 2: frame 10 comes before frame 20 of line 1"},
+        // Comments and blank lines count as lines; the line named is the last event's.
+        {"5 +UP\n# up\n\n5 -UP\n9 +E # on\n3 -E\n", "key script line 6: frame 3 comes before frame 9 of line 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<KeyEvent> events = {{1, SDL_SCANCODE_A, true}};
+        std::string error;
+        EXPECT_FALSE(parseKeyScript(c.text, events, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(events.size(), 1u);  // untouched
+    }
 }
 
 TEST(KeyScript, NamesAnUnknownKeyAndTheFile)
 {
     // A well-formed line whose key is misspelt names the key rather than the line's form.
-    const char* misspelt[] = {"10 +RIGTH", "4 -Spacebar", "7 +F13X"};
+    // SDL's own key names ("Right Ctrl" has a blank, "CapsLock" and "F13" are none of the
+    // script's) are no script names either.
+    const char* misspelt[] = {"10 +RIGTH", "4 -Spacebar", "7 +F13X", "8 +F13", "9 +CAPSLOCK", "9 +["};
     for (const char* line : misspelt) {
         SCOPED_TRACE(line);
         std::vector<KeyEvent> events;
@@ -161,9 +185,10 @@ TEST(SoundObserver, HearsEveryPlayRequestEvenWithoutAChunk)
     EXPECT_EQ(heardSounds, (std::vector<int>{0, 1, 2, 3, 4, 5, 4}));
 }
 
-// No GL context in this process: the table work alone.
+// No GL context current: the table work alone.
 TEST(LightsWithoutContext, UploadKeepsTheTableAndFadesFlashLights)
 {
+    const NoCurrentGlContext noContext;
     ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     useVirtualCounter(true);
     setVirtualCounter(0);

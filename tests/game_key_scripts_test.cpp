@@ -306,16 +306,47 @@ TEST(GameKeyScripts, F2AfterNukeAndMissilesStartsACleanGame)
         missileFlying |= name.rfind("missile", 0) == 0;
     ASSERT_TRUE(missileFlying);
 
-    EXPECT_EQ(run.value(170, "playerScore"), 0.0f);
+    // The score goes on; no weapon of the last game is left; every enemy is revived where it
+    // stood, walker 1 too (worn down by the laser).
+    EXPECT_EQ(run.value(170, "playerScore"), run.value(169, "playerScore"));
     EXPECT_EQ(run.value(170, "nukeRadius"), 0.0f);
     for (const auto& [name, value] : run.states[170])
         for (const char* left : {"missile", "shot", "spark"})
             EXPECT_NE(name.rfind(left, 0), 0u) << name;
+    bool movedOff = false;
     for (int i = 1; i <= 3; ++i) {
         const std::string enemy = "enemy" + std::to_string(i);
-        EXPECT_NEAR(run.value(170, enemy + ".x"), startX[i - 1], 10.0f) << enemy;
+        EXPECT_NEAR(run.value(170, enemy + ".x"), run.value(169, enemy + ".x"), 30.0f) << enemy;  // a frame's walk
+        EXPECT_EQ(run.value(170, enemy + ".health"), 100.0f) << enemy;
+        movedOff |= std::fabs(run.value(169, enemy + ".x") - startX[i - 1]) > 20.0f;
         for (int f = 170; f <= 300; ++f)  // the old nuke's ring would reach them all by then
             ASSERT_GT(run.value(f, enemy + ".health"), 0.0f) << enemy << " at frame " << f;
+    }
+    EXPECT_TRUE(movedOff) << "no enemy had left where the level put it: the case shows nothing";
+}
+
+// A flyer stamped by the editor on the player's way (a path of length 0) kills it; one F2 tap
+// during the burst starts the new game with the player at the start, alive, with every life.
+TEST(GameKeyScripts, F2InADeathBurstRestartsAtTheStartAndDoesNotDieAgain)
+{
+    const std::string script = "10 +F1\n11 -F1\n20 +DOWN\n28 -DOWN\n30 +T\n31 -T\n32 +T\n33 -T\n40 +E\n41 -E\n"
+                               "42 +E\n43 -E\n50 +F1\n51 -F1\n60 +RIGHT\n168 -RIGHT\n170 +SPACE\n200 -SPACE\n"
+                               "200 +F2\n201 -F2\n";
+    GameRun run = playScript("burst-restart", script, 500, nullptr);
+    ASSERT_EQ(run.exitStatus, 0);
+    ASSERT_EQ(run.value(199, "deathBurstActive"), 1.0f) << "the player is not in a death burst at the tap";
+    ASSERT_LT(run.value(199, "playerLives"), 5.0f);
+    // The dead player's keys are read at the end of the frame: the tap restarts in the next.
+    int restart = 200;
+    while (restart < 203 && run.value(restart, "restartCount") == run.value(199, "restartCount"))
+        ++restart;
+    ASSERT_LT(restart, 203) << "F2 did not restart";
+    EXPECT_EQ(run.value(restart, "playerX"), 130.0f);
+    for (int f = restart; f <= 500; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(run.value(f, "playerLives"), 5.0f);
+        ASSERT_EQ(run.value(f, "playerDead"), 0.0f);
+        ASSERT_EQ(run.value(f, "playerActive"), 1.0f);
     }
 }
 

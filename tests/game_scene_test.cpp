@@ -31,6 +31,7 @@
 #include "render/overlay.h"
 #include "scenes/flyby_map.h"
 
+#include "tests/gl_read_backs.h"
 #include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,18 @@ class GameScene : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!glTestContext().ready || restartCount > 0)
+        static bool prepared = false;
+        if (!glTestContext().ready || prepared)
             return;
+        prepared = true;
         initClockFrequency();
         startClock();
         createScreenTargets();
         initShadowPrograms();
         loadOverlayTextures();
+        // The world cases count a restart without loading anything: the first restart here is
+        // the one that loads the assets.
+        restartCount = 0;
         restartGame();
     }
     void SetUp() override
@@ -344,6 +350,30 @@ TEST_F(GameScene, TheDepthPrepassesLeaveThePictureAsDrawnWithout)
     EXPECT_EQ(differing, 0u);
 }
 
+// The 3D picture asks GL only what the model draws ask (the current colour for "glColor", the
+// modelview for the light matrices): the pre-pass decisions and the tiles' colour are the
+// passes' own settings.
+TEST_F(GameScene, TheSceneAsksGLOnlyForTheColourAndTheModelview)
+{
+    backgroundPropsEnabled = 1;
+    readbacks::start();
+    render();
+    const std::map<readbacks::Query, int> asked = readbacks::stop();
+    backgroundPropsEnabled = 0;
+    int colour = 0, modelview = 0, other = 0;
+    for (const auto& [query, count] : asked) {
+        if (query == readbacks::Query{"glGetFloatv", GL_CURRENT_COLOR})
+            colour += count;
+        else if (query == readbacks::Query{"glGetFloatv", GL_MODELVIEW_MATRIX})
+            modelview += count;
+        else
+            other += count;
+    }
+    EXPECT_GT(colour, 0);
+    EXPECT_GT(modelview, colour) << "every lit draw and every shadow draw computes the light matrices";
+    EXPECT_EQ(other, 0) << readbacks::describe(asked);
+}
+
 TEST_F(GameScene, AssetsLoadOnceAndTheFlyerLayoutIsTheSeededOne)
 {
     // Texture names are handed out in order: the next one after the restart follows the probe.
@@ -384,23 +414,38 @@ TEST_F(GameScene, ShadowedTestScenesDrawTheHeroAndTheTiles)
         }
     ASSERT_GT(tiles, 0);
     using Scene = void (*)();
-    const Scene scenes[] = {drawShadowedSceneDof, drawShadowedScene, drawShadowedSceneForward};
+    struct SceneCase {
+        const char* name;
+        Scene scene;
+        bool drawsTiles;
+    };
+    const SceneCase scenes[] = {{"depth of field (the hero alone)", drawShadowedSceneDof, false},
+                                {"shadowed", drawShadowedScene, true},
+                                {"forward", drawShadowedSceneForward, true}};
     Model* slots[FLYBY_TILE_SLOTS];
     std::copy(flybyTileModels, flybyTileModels + FLYBY_TILE_SLOTS, slots);
-    for (Scene scene : scenes) {
+    for (const SceneCase& c : scenes) {
+        SCOPED_TRACE(c.name);
         // Without tiles only the hero draws; with them each of the two passes adds every tile of
-        // the first 120 rows (the map moves by at most a row in between).
+        // the first 120 rows (the map moves by at most a row in between), where the scene draws
+        // the tiles at all.
         std::fill(flybyTileModels, flybyTileModels + FLYBY_TILE_SLOTS, nullptr);
         uint64_t before = modelDrawStats.drawCalls;
-        scene();
+        c.scene();
         const uint64_t heroCalls = modelDrawStats.drawCalls - before;
         EXPECT_GE(heroCalls, 2u);
         std::copy(slots, slots + FLYBY_TILE_SLOTS, flybyTileModels);
+        const float scrolledBefore = flybyScroll;
         before = modelDrawStats.drawCalls;
-        scene();
+        c.scene();
         const uint64_t tileCalls = modelDrawStats.drawCalls - before - heroCalls;
-        EXPECT_GT(tileCalls, static_cast<uint64_t>(2 * tiles - 2 * FLYBY_CELLS));
-        EXPECT_LT(tileCalls, static_cast<uint64_t>(2 * tiles + 2 * FLYBY_CELLS));
+        if (c.drawsTiles) {
+            EXPECT_GT(tileCalls, static_cast<uint64_t>(2 * tiles - 2 * FLYBY_CELLS));
+            EXPECT_LT(tileCalls, static_cast<uint64_t>(2 * tiles + 2 * FLYBY_CELLS));
+        } else {
+            EXPECT_EQ(tileCalls, 0u);
+            EXPECT_EQ(flybyScroll, scrolledBefore) << "the map scrolled";
+        }
         for (float v : depthMVP)
             EXPECT_TRUE(std::isfinite(v));
     }

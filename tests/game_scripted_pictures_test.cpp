@@ -2,6 +2,7 @@
 // --game) on the virtual clock: each picture is read where the dumped state says the thing
 // is, against the same frame of a run that lacks the one cause (no firing, no death). Only the
 // frames looked at are rasterised (--draw-captures-only); the rest run with no GL context.
+#include "core/sound.h"  // the sounds the run heard, by name
 #include "game/enemies.h"
 #include "game_script_folder.h"
 #include "png_read.h"
@@ -351,9 +352,6 @@ TEST(GameScriptedPictures, TouchingAFlyerShowsTheBurstTheWipeAndTheRespawnedHero
     EXPECT_LT(heroAgain, heroMissing / 3.0);
 }
 
-// Sound indices of the game (core/sound.cpp's table).
-constexpr int SOUND_KILL = 1, SOUND_MISSILE = 2, SOUND_LASER_SHOT = 3;
-
 int soundsIn(const ScriptRun& run, int frame, int index)
 {
     auto f = run.sounds.find(frame);
@@ -396,11 +394,11 @@ TEST(GameScriptedPictures, SoundsComeInTheFramesTheStateChanges)
         int falls = 0;
         for (const char* enemy : {"enemy1.health", "enemy2.health"})
             falls += run.value(f - 1, enemy) > 0.0f && run.value(f, enemy) <= 0.0f;
-        EXPECT_EQ(soundsIn(run, f, SOUND_LASER_SHOT), newEntries(run, f, "shot")) << "frame " << f;
-        EXPECT_EQ(soundsIn(run, f, SOUND_MISSILE), newEntries(run, f, "missile")) << "frame " << f;
-        EXPECT_EQ(soundsIn(run, f, SOUND_KILL), falls) << "frame " << f;
-        lasers += soundsIn(run, f, SOUND_LASER_SHOT);
-        missileLaunches += soundsIn(run, f, SOUND_MISSILE);
+        EXPECT_EQ(soundsIn(run, f, SOUND_LAUNCH_LASER), newEntries(run, f, "shot")) << "frame " << f;
+        EXPECT_EQ(soundsIn(run, f, SOUND_LAUNCH_HOMING), newEntries(run, f, "missile")) << "frame " << f;
+        EXPECT_EQ(soundsIn(run, f, SOUND_EXPLOSION), falls) << "frame " << f;
+        lasers += soundsIn(run, f, SOUND_LAUNCH_LASER);
+        missileLaunches += soundsIn(run, f, SOUND_LAUNCH_HOMING);
         kills += falls;
     }
     EXPECT_GE(lasers, 10);

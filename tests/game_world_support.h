@@ -22,50 +22,22 @@ namespace world {
 
 inline void reset()
 {
-    boxTable = {};
-    boxCount = 1;
+    // Every value of the game's state table as the program starts, then what differs here.
+    putGameStateAtStart();
     resetBoundaryBoxAndLifts();
-    enemyTable = {};
-    enemyCount = 0;
-    groundSink = GROUND_SINK_BOX;
-    keyboardState = {};
-    viewRestartActive = 0;
-    substepFactor = 1.0f;
     frameStepFactor = 1.5f;
-    gameCameraX = gameCameraY = 0.0f;
     restartCount = 1;
-    editorMode = editorRequest = 0;
     floorProfileId = ceilingProfileId = -1;
 
     playerX = 500.0f;
     playerY = 30.0f - GROUND_SINK_BOX;
     prevPlayerX = playerX;
     prevPlayerY = playerY;
-    playerWidth = PLAYER_WIDTH;
-    playerHeight = STAND_HEIGHT;
-    playerHealth = PLAYER_FULL_HEALTH;
-    playerLives = PLAYER_START_LIVES;
-    playerScore = 0;
-    orbsLeft = 0;
-    healthBarTimer = 0.0f;
     playerFacing = FACING_RIGHT;
-    stepDx = 0.0f;
-    playerMoving = 0;
     playerAirborne = 0;
-    jumpTime = jumpTimeStart = jumpSpeed = 0.0f;
     jumpStartY = playerY + 1.0f;
-    jumpCount = 0;
-    jumpLatch = 0;
-    standingBoxIndex = 0;
-    playerCrouched = crawlStepActive = 0;
-    playerCrawlTime = 0.1f;
-    heroCrouchFrame = 202.0f;
-    crouchBlend = 0.0f;
     heroTurnAngle = 90.0f;
     playerActive = 1;
-    playerDead = respawnPending = deathBurstActive = 0;
-    deathBurstTimer = 0.0f;
-    resolvedX = resolvedY = 0.0f;
 }
 
 // Box i (1-based, raising boxCount as needed) with the given rectangle and type.

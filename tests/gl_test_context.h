@@ -44,6 +44,26 @@ inline GlTestContext& glTestContext()
             FAIL() << "no OpenGL 4.5 context (run under Xvfb): " << SDL_GetError();              \
     } while (0)
 
+// No GL context current while it lives, as in a program that never made one: for the cases
+// of paths without a context and of the window path, which makes and releases its own. The
+// context current before (the shared one, for the GL cases after) is made current again.
+struct NoCurrentGlContext {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    NoCurrentGlContext()
+    {
+        if (context)
+            SDL_GL_MakeCurrent(nullptr, nullptr);
+    }
+    ~NoCurrentGlContext()
+    {
+        if (context)
+            SDL_GL_MakeCurrent(window, context);
+    }
+    NoCurrentGlContext(const NoCurrentGlContext&) = delete;
+    NoCurrentGlContext& operator=(const NoCurrentGlContext&) = delete;
+};
+
 // Puts the shared context back in the state a new one has, for the tests that run after.
 inline void restoreGlDefaults()
 {

@@ -35,8 +35,8 @@ void classify(const std::vector<uint8_t>& pixels, InQuad inQuad, Counts& quad, C
 TEST(GlslTestProgram, ClearsBeforeInitAndDrawsTheWhiteQuadAfter)
 {
     REQUIRE_GL_CONTEXT();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, W, H);
+    // The quad is drawn with whatever depth test and culling the caller has: a new context's.
+    restoreGlDefaults();
     while (glGetError() != GL_NO_ERROR) {
     }
 

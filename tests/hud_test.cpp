@@ -84,8 +84,8 @@ struct HudPicture : ::testing::Test {
     void SetUp() override
     {
         REQUIRE_GL_CONTEXT();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, 1920, 1080);
+        // From a new context's state whatever a case before left: texturing on unit 0 only.
+        restoreGlDefaults();
         glEnable(GL_TEXTURE_2D);
         loadHudTextures();
     }

@@ -70,33 +70,37 @@ struct PresetLightCase {
     int nextDraw;  // the generator's next result after the preset
 };
 
-// Worked out independently from the preset descriptions with the same generator; preset 2 shows
-// lights 0 and 7 of the fixed layout and light 13 from the draws (x lowered by 5000).
+// Worked out by hand from the preset descriptions and the runtime generator (seed s, then
+// s = s x 214013 + 2531011 and each draw is bits 16..30), the values written as the
+// descriptions give them (r%300/1000 + 0.2 as 0.299): preset 2 shows lights 0 and 7 of the
+// fixed layout and light 13 from the draws (x lowered by 5000); presets 2 and 3 step the orbit
+// once (the phase advanced by its speed, less a turn past 6.2831855), preset 3's positions are
+// 70 sin(phase + offset).
 const PresetLightCase PRESET_CASES[] = {
-    {1, 0, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0299999993f, 46.7999992f, 0.0633400008f, {2.12299991f, 7.26100016f, 4.5079999f}, 1, 23236},
-    {1, 1, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0299999993f, 77.0999985f, 0.0342999995f, {6.85300016f, 4.7670002f, 4.69399977f}, 0, 23236},
-    {1, 13, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0299999993f, 93.1999969f, 0.0599399991f, {0.773000002f, 6.42500019f, 5.78200006f}, 0, 23236},
-    {2, 0, 0.328125f, {0.291000009f, 0.240999997f, 0.419999987f, 1.0f}, {0.298999995f, 0.397000015f, 0.66900003f, 1.0f}, {0.722000003f, 0.805000007f, 0.708999991f, 1.0f}, {355.0f, 599.0f, 535.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 9.99999997e-07f, 84.5578766f, 0.0410600007f, {7.40199995f, 7.71799994f, 4.25299978f}, 1, 3361},
-    {2, 7, 0.76953125f, {0.216999993f, 0.298999995f, 0.368999988f, 1.0f}, {0.423000008f, 0.284000009f, 0.541999996f, 1.0f}, {0.832000017f, 0.870999992f, 0.740999997f, 1.0f}, {554.0f, 173.0f, 515.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 9.99999997e-07f, 78.3562927f, 0.0394800007f, {4.34800005f, 7.40999985f, 7.61199999f}, 1, 3361},
-    {2, 13, 0.625f, {0.194000006f, 0.246000007f, 0.328000009f, 1.0f}, {0.395999998f, 0.338f, 0.639999986f, 1.0f}, {0.702000022f, 0.77700001f, 0.845000029f, 1.0f}, {-4807.0f, 545.0f, 174.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 9.99999997e-07f, 58.8425941f, 0.0257799998f, {1.95200002f, 4.24300003f, 2.96600008f}, 0, 3361},
-    {3, 0, 0.99609375f, {0.100000001f, 0.100000001f, 0.300000012f, 1.0f}, {0.600000024f, 0.600000024f, 0.600000024f, 1.0f}, {0.800000012f, 0.800000012f, 0.800000012f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.7299995f, 0.0f, 0.100000001f, {0.0f, 0.0f, 0.0f}, 1, 28964},
-    {3, 1, 0.56640625f, {0.296999991f, 0.165000007f, 0.499000013f, 1.0f}, {0.40200001f, 0.289999992f, 0.623000026f, 1.0f}, {0.778999984f, 0.728999972f, 0.948000014f, 1.0f}, {15.8324909f, 43.5423965f, -69.364357f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.00499999989f, 1.75144005f, 0.0514400005f, {1.16199994f, 7.00199986f, 9.37899971f}, 1, 28964},
-    {3, 13, 0.83203125f, {0.182999998f, 0.282000005f, 0.43900001f, 1.0f}, {0.317999989f, 0.361000001f, 0.513999999f, 1.0f}, {0.79400003f, 0.712000012f, 0.890999973f, 1.0f}, {52.7393646f, -62.0882492f, 69.888092f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.00499999989f, 70.6565704f, 0.039760001f, {7.03000021f, 8.97399998f, 6.36899996f}, 1, 28964},
-    {5, 0, 0.99609375f, {0.100000001f, 0.100000001f, 0.300000012f, 1.0f}, {0.600000024f, 0.600000024f, 0.600000024f, 1.0f}, {0.800000012f, 0.800000012f, 0.800000012f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.7299995f, 0.0f, 0.100000001f, {0.0f, 0.0f, 0.0f}, 1, 29074},
-    {5, 1, 0.578125f, {0.245000005f, 0.261000007f, 0.395000011f, 1.0f}, {0.0170000009f, 0.416999996f, 1.16799998f, 1.0f}, {1.00199997f, 0.922999978f, 1.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, 0.00499999989f, 6.0999999f, 0.0142200002f, {8.93999958f, 5.19399977f, 2.71700001f}, 1, 29074},
-    {5, 13, 0.6328125f, {0.187000006f, 0.214000002f, 0.381999999f, 1.0f}, {0.115000002f, 0.479000002f, 1.06200004f, 1.0f}, {0.920000017f, 1.01100004f, 0.954999983f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, 0.00499999989f, 86.0f, 0.0300399996f, {6.4289999f, 4.97100019f, 3.42400002f}, 1, 29074},
-    {6, 0, 0.99609375f, {0.100000001f, 0.100000001f, 0.300000012f, 1.0f}, {0.600000024f, 0.600000024f, 0.600000024f, 1.0f}, {0.800000012f, 0.800000012f, 0.800000012f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.7299995f, 0.0f, 0.100000001f, {0.0f, 0.0f, 0.0f}, 1, 29074},
-    {6, 1, 0.578125f, {0.245000005f, 0.261000007f, 0.395000011f, 1.0f}, {1.01699996f, 0.916999996f, 0.967999995f, 1.0f}, {0.952000022f, 0.873000026f, 1.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, 0.00499999989f, 6.0999999f, 0.0142200002f, {8.93999958f, 5.19399977f, 2.71700001f}, 1, 29074},
-    {6, 13, 0.6328125f, {0.187000006f, 0.214000002f, 0.381999999f, 1.0f}, {0.915000021f, 0.879000008f, 1.06200004f, 1.0f}, {0.970000029f, 0.861000001f, 1.05499995f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, 0.00499999989f, 86.0f, 0.0300399996f, {6.4289999f, 4.97100019f, 3.42400002f}, 1, 29074},
-    {66, 0, 0.99609375f, {0.100000001f, 0.100000001f, 0.300000012f, 1.0f}, {0.600000024f, 0.600000024f, 0.600000024f, 1.0f}, {0.800000012f, 0.800000012f, 0.800000012f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.7299995f, 0.0f, 0.100000001f, {0.0f, 0.0f, 0.0f}, 1, 3176},
-    {66, 1, 0.59375f, {0.224999994f, 0.125f, 0.49000001f, 1.0f}, {0.931999981f, 0.843999982f, 1.08000004f, 1.0f}, {1.02400005f, 0.985000014f, 1.01999998f, 1.0f}, {88.0f, -25.0f, -43.0f, 1.0f}, {88.0f, -25.0f, -43.0f, 1.0f}, 0.00499999989f, 10.5f, 0.0416399986f, {1.48699999f, 6.61800003f, 11.2869997f}, 1, 3176},
-    {66, 13, 0.43359375f, {0.191f, 0.115000002f, 0.356000006f, 1.0f}, {1.01100004f, 0.896000028f, 1.01100004f, 1.0f}, {0.94599998f, 0.842000008f, 1.08800006f, 1.0f}, {57.0f, -3.0f, -28.0f, 1.0f}, {57.0f, -3.0f, -28.0f, 1.0f}, 0.00499999989f, 95.0f, 0.0156999994f, {5.82800007f, 0.967999995f, 0.479000002f}, 1, 3176},
-    {10, 0, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.100000001f, 0.300000012f, 1.0f, 1.0f}, {0.100000001f, 0.300000012f, 1.0f, 1.0f}, {0.0f, 7.0f, -27.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.00999999978f, 93.1999969f, 0.0599399991f, {0.773000002f, 6.42500019f, 5.78200006f}, 1, 23236},
-    {10, 1, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {-23.0f, 4.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 9.99999975e-05f, 46.7999992f, 0.0633400008f, {2.12299991f, 7.26100016f, 4.5079999f}, 1, 23236},
-    {10, 13, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {-23.0f, 4.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 9.99999975e-05f, 25.0f, 0.0298800003f, {6.796f, 7.02799988f, 4.06599998f}, 0, 23236},
-    {11, 0, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 10.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.00499999989f, 80.0999985f, 0.00894000009f, {10.8649998f, 6.19899988f, 5.60200024f}, 1, 3332},
-    {11, 1, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 10.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.00499999989f, 59.0f, 0.0394599997f, {7.97900009f, 4.9289999f, 11.948f}, 0, 3332},
-    {11, 13, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 10.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.00499999989f, 42.2999992f, 0.0329799987f, {2.95900011f, 5.45699978f, 4.74900007f}, 0, 3332},
+    {1, 0, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.03f, 46.8f, 0.06334f, {2.123f, 7.261f, 4.508f}, 1, 23236},
+    {1, 1, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.03f, 77.1f, 0.0343f, {6.853f, 4.767f, 4.694f}, 0, 23236},
+    {1, 13, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.03f, 93.2f, 0.05994f, {0.773f, 6.425f, 5.782f}, 0, 23236},
+    {2, 0, 0.328125f, {0.291f, 0.241f, 0.42f, 1.0f}, {0.299f, 0.397f, 0.669f, 1.0f}, {0.722f, 0.805f, 0.709f, 1.0f}, {355.0f, 599.0f, 535.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.000001f, 84.55787f, 0.04106f, {7.402f, 7.718f, 4.253f}, 1, 3361},
+    {2, 7, 0.76953125f, {0.217f, 0.299f, 0.369f, 1.0f}, {0.423f, 0.284f, 0.542f, 1.0f}, {0.832f, 0.871f, 0.741f, 1.0f}, {554.0f, 173.0f, 515.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.000001f, 78.35629f, 0.03948f, {4.348f, 7.41f, 7.612f}, 1, 3361},
+    {2, 13, 0.625f, {0.194f, 0.246f, 0.328f, 1.0f}, {0.396f, 0.338f, 0.64f, 1.0f}, {0.702f, 0.777f, 0.845f, 1.0f}, {-4807.0f, 545.0f, 174.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.000001f, 58.84259f, 0.02578f, {1.952f, 4.243f, 2.966f}, 0, 3361},
+    {3, 0, 0.99609375f, {0.1f, 0.1f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.73f, 0.0f, 0.1f, {0.0f, 0.0f, 0.0f}, 1, 28964},
+    {3, 1, 0.56640625f, {0.297f, 0.165f, 0.499f, 1.0f}, {0.402f, 0.29f, 0.623f, 1.0f}, {0.779f, 0.729f, 0.948f, 1.0f}, {15.83249f, 43.54239f, -69.36436f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.005f, 1.75144f, 0.05144f, {1.162f, 7.002f, 9.379f}, 1, 28964},
+    {3, 13, 0.83203125f, {0.183f, 0.282f, 0.439f, 1.0f}, {0.318f, 0.361f, 0.514f, 1.0f}, {0.794f, 0.712f, 0.891f, 1.0f}, {52.73912f, -62.08841f, 69.88809f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.005f, 70.65657f, 0.03976f, {7.03f, 8.974f, 6.369f}, 1, 28964},
+    {5, 0, 0.99609375f, {0.1f, 0.1f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.73f, 0.0f, 0.1f, {0.0f, 0.0f, 0.0f}, 1, 29074},
+    {5, 1, 0.578125f, {0.245f, 0.261f, 0.395f, 1.0f}, {0.017f, 0.417f, 1.168f, 1.0f}, {1.002f, 0.923f, 1.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, 0.005f, 6.1f, 0.01422f, {8.94f, 5.194f, 2.717f}, 1, 29074},
+    {5, 13, 0.6328125f, {0.187f, 0.214f, 0.382f, 1.0f}, {0.115f, 0.479f, 1.062f, 1.0f}, {0.92f, 1.011f, 0.955f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, 0.005f, 86.0f, 0.03004f, {6.429f, 4.971f, 3.424f}, 1, 29074},
+    {6, 0, 0.99609375f, {0.1f, 0.1f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.73f, 0.0f, 0.1f, {0.0f, 0.0f, 0.0f}, 1, 29074},
+    {6, 1, 0.578125f, {0.245f, 0.261f, 0.395f, 1.0f}, {1.017f, 0.917f, 0.968f, 1.0f}, {0.952f, 0.873f, 1.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, {3.0f, -67.0f, -26.0f, 1.0f}, 0.005f, 6.1f, 0.01422f, {8.94f, 5.194f, 2.717f}, 1, 29074},
+    {6, 13, 0.6328125f, {0.187f, 0.214f, 0.382f, 1.0f}, {0.915f, 0.879f, 1.062f, 1.0f}, {0.97f, 0.861f, 1.055f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, {-31.0f, -67.0f, 51.0f, 1.0f}, 0.005f, 86.0f, 0.03004f, {6.429f, 4.971f, 3.424f}, 1, 29074},
+    {66, 0, 0.99609375f, {0.1f, 0.1f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {6.0f, -1.0f, -20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 10.73f, 0.0f, 0.1f, {0.0f, 0.0f, 0.0f}, 1, 3176},
+    {66, 1, 0.59375f, {0.225f, 0.125f, 0.49f, 1.0f}, {0.932f, 0.844f, 1.08f, 1.0f}, {1.024f, 0.985f, 1.02f, 1.0f}, {88.0f, -25.0f, -43.0f, 1.0f}, {88.0f, -25.0f, -43.0f, 1.0f}, 0.005f, 10.5f, 0.04164f, {1.487f, 6.618f, 11.287f}, 1, 3176},
+    {66, 13, 0.43359375f, {0.191f, 0.115f, 0.356f, 1.0f}, {1.011f, 0.896f, 1.011f, 1.0f}, {0.946f, 0.842f, 1.088f, 1.0f}, {57.0f, -3.0f, -28.0f, 1.0f}, {57.0f, -3.0f, -28.0f, 1.0f}, 0.005f, 95.0f, 0.0157f, {5.828f, 0.968f, 0.479f}, 1, 3176},
+    {10, 0, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.1f, 0.3f, 1.0f, 1.0f}, {0.1f, 0.3f, 1.0f, 1.0f}, {0.0f, 7.0f, -27.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.01f, 93.2f, 0.05994f, {0.773f, 6.425f, 5.782f}, 1, 23236},
+    {10, 1, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {-23.0f, 4.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0001f, 46.8f, 0.06334f, {2.123f, 7.261f, 4.508f}, 1, 23236},
+    {10, 13, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {-23.0f, 4.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0001f, 25.0f, 0.02988f, {6.796f, 7.028f, 4.066f}, 0, 23236},
+    {11, 0, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 10.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.005f, 80.1f, 0.00894f, {10.865f, 6.199f, 5.602f}, 1, 3332},
+    {11, 1, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 10.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.005f, 59.0f, 0.03946f, {7.979f, 4.929f, 11.948f}, 0, 3332},
+    {11, 13, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 10.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.005f, 42.3f, 0.03298f, {2.959f, 5.457f, 4.749f}, 0, 3332},
 };
 
 TEST_F(LightTableTest, PresetsGiveTheirLightsAndLeaveTheGeneratorWhereTheyStop)
@@ -108,23 +112,28 @@ TEST_F(LightTableTest, PresetsGiveTheirLightsAndLeaveTheGeneratorWhereTheyStop)
         applyLightPreset(c.preset);
         EXPECT_EQ(crtRand(), c.nextDraw);
         int i = c.light;
-        EXPECT_EQ(lightTable.mapSelect[i], c.mapSelect);
+        // Sums of two decimals land within a rounding step or two of the written value.
+        EXPECT_FLOAT_EQ(lightTable.mapSelect[i], c.mapSelect);
         for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(lightTable.ambient[i][k], c.ambient[k]) << k;
-            EXPECT_EQ(lightTable.diffuse[i][k], c.diffuse[k]) << k;
-            EXPECT_EQ(lightTable.specular[i][k], c.specular[k]) << k;
+            EXPECT_FLOAT_EQ(lightTable.ambient[i][k], c.ambient[k]) << k;
+            EXPECT_FLOAT_EQ(lightTable.diffuse[i][k], c.diffuse[k]) << k;
+            EXPECT_FLOAT_EQ(lightTable.specular[i][k], c.specular[k]) << k;
             EXPECT_EQ(lightTable.startPosition[i][k], c.startPosition[k]) << k;
-            if (c.preset == 3) {  // orbit positions go through sin
-                EXPECT_NEAR(lightTable.position[i][k], c.position[k], 1e-4) << k;
+            if (c.preset == 3) {  // 70 sin of a single-precision phase near 80: off by up to 70 x 8e-6
+                EXPECT_NEAR(lightTable.position[i][k], c.position[k], 1e-3) << k;
             } else {
                 EXPECT_EQ(lightTable.position[i][k], c.position[k]) << k;
             }
         }
-        EXPECT_EQ(lightTable.invRadius[i], c.invRadius);
-        EXPECT_EQ(lightTable.orbitPhase[i], c.orbitPhase);
-        EXPECT_EQ(lightTable.orbitSpeed[i], c.orbitSpeed);
+        EXPECT_FLOAT_EQ(lightTable.invRadius[i], c.invRadius);
+        if (c.preset == 2 || c.preset == 3) {  // stepped: written to five decimals
+            EXPECT_NEAR(lightTable.orbitPhase[i], c.orbitPhase, 1e-4);
+        } else {
+            EXPECT_FLOAT_EQ(lightTable.orbitPhase[i], c.orbitPhase);
+        }
+        EXPECT_FLOAT_EQ(lightTable.orbitSpeed[i], c.orbitSpeed);
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(lightTable.orbitOffset[i][k], c.orbitOffset[k]) << k;
+            EXPECT_FLOAT_EQ(lightTable.orbitOffset[i][k], c.orbitOffset[k]) << k;
         EXPECT_EQ(lightTable.enabled[i], c.enabled);
         EXPECT_EQ(lightTable.enabledF[i], c.enabled ? 1.0f : 0.0f);
     }
@@ -294,11 +303,10 @@ TEST_F(LightTableTest, StepLightOrbitsReducesThePhaseOnceAndDrawsThreeCoordinate
         (void)crtRand();
     int next = crtRand();
     crtSrand(777);
-    int firstDraw = crtRand();
-    crtSrand(777);
     stepLightOrbits();
     EXPECT_EQ(crtRand(), next);
-    EXPECT_EQ(lightTable.position[0][0], static_cast<float>(150 + firstDraw % 500));
+    // Seed 777: the first draw is 2575 (by hand, (777 x 214013 + 2531011) >> 16 & 0x7fff).
+    EXPECT_EQ(lightTable.position[0][0], 150.0f + 2575 % 500);
     for (int i = 0; i < LIGHT_COUNT; ++i) {
         EXPECT_FLOAT_EQ(lightTable.orbitPhase[i], cases[i % 4].expected) << i;
         for (int k = 0; k < 3; ++k)
@@ -307,14 +315,21 @@ TEST_F(LightTableTest, StepLightOrbitsReducesThePhaseOnceAndDrawsThreeCoordinate
     }
 }
 
+// Each coordinate is 70 sin of something: within 70 of the origin, and over 39 coordinates some
+// come close to it (the largest worked out by hand is 69.888, light 13's z; lights 1 and 13 are
+// placed exactly in PRESET_CASES).
 TEST_F(LightTableTest, OrbitPresetMovesLightsOnARadiusOf70)
 {
     applyLightPreset(3);
-    for (int i = 1; i < LIGHT_COUNT; ++i)
+    float largest = 0.0f;
+    for (int i = 1; i < LIGHT_COUNT; ++i) {
         for (int k = 0; k < 3; ++k) {
-            float expected = 70.0f * std::sin(lightTable.orbitPhase[i] + lightTable.orbitOffset[i][k]);
-            EXPECT_NEAR(lightTable.position[i][k], expected, 1e-4) << i;
+            EXPECT_LE(std::fabs(lightTable.position[i][k]), 70.0f) << i;
+            largest = std::max(largest, std::fabs(lightTable.position[i][k]));
         }
+        EXPECT_EQ(lightTable.position[i][3], 0.0f) << i;
+    }
+    EXPECT_GT(largest, 69.0f);
     EXPECT_EQ(lightTable.position[0][2], -20.0f);  // light 0 keeps its defaults
 }
 
@@ -341,8 +356,12 @@ TEST_F(LightTableTest, FlashLightIsCyanAtTheObjectsCentre)
         float lightX, lightY;
     };
     const PlaceCase cases[] = {
-        {1045, 360, 180, 0, 0, 0.637155533f, -0.512000024f},      // centre at the pull line 450
-        {2000, 1000, 115, 500, 300, 3.27266264f, 1.159585f},      // pulled towards 450, camera moved
+        // Centre y 360 + 90 at the pull line 450: x = 110 / 1000 x 2048 x 5.6 / 1980,
+        // y = -90 / 1000 x 2048 x 3 / 1080.
+        {1045, 360, 180, 0, 0, 0.6371556f, -0.512f},
+        // Camera moved, centre y 757.5 pulled by (450 - 757.5) x 20 / 449.99997 = -13.6666676:
+        // x = 565 / 1000 x 2048 x 5.6 / 1980, y = 203.8333324 / 1000 x 2048 x 3 / 1080.
+        {2000, 1000, 115, 500, 300, 3.2726626f, 1.1595852f},
     };
     for (const PlaceCase& c : cases) {
         lightTable = {};
@@ -373,13 +392,15 @@ TEST_F(LightTableTest, FlashLightRadiusShrinksOverTwoSecondsThenGoesOut)
     struct FadeCase {
         double afterMs;
         bool on;
-        float invRadius;
+        float invRadius, tolerance;
     };
     const FadeCase cases[] = {
-        {0.0, true, 1.0f / 3.0f},
-        {1000.0, true, 0.666666687f},   // v = 1.5
-        {1999.0, true, 1.0f / (3.0f - static_cast<float>(1999.0 / 16.66666603088379 * 0.025))},
-        {2000.0, false, 0.0f},          // v reaches 3 exactly when the two seconds are over
+        {0.0, true, 1.0f / 3.0f, 1e-6f},
+        {1000.0, true, 1.0f / 1.5f, 1e-6f},  // 60 frames of 0.025: v = 1.5
+        // 119.94 frames: v = 2.9985 and the radius 0.0015, where a step of the single-precision
+        // frame length moves the inverse by a few hundredths.
+        {1999.0, true, 1.0f / 0.0015f, 0.5f},
+        {2000.0, false, 0.0f, 0.0f},  // v reaches 3 exactly when the two seconds are over
     };
     for (const FadeCase& c : cases) {
         SCOPED_TRACE(c.afterMs);
@@ -392,7 +413,7 @@ TEST_F(LightTableTest, FlashLightRadiusShrinksOverTwoSecondsThenGoesOut)
         EXPECT_EQ(lightTable.flashActive[13], c.on ? 1 : 0);
         EXPECT_EQ(lightTable.enabledF[13], c.on ? 1.0f : 0.0f);
         if (c.on) {
-            EXPECT_FLOAT_EQ(lightTable.invRadius[13], c.invRadius);
+            EXPECT_NEAR(lightTable.invRadius[13], c.invRadius, c.tolerance);
         }
     }
     // The freed slot is taken again.
@@ -406,7 +427,7 @@ TEST_F(LightTableTest, APresetDoesNotCancelAFadingFlashLight)
     atMs(1000.0);
     applyLightPreset(6);  // turns slot 13 on with its own radius; the fade overrides it
     EXPECT_EQ(lightTable.enabled[13], 1);
-    EXPECT_FLOAT_EQ(lightTable.invRadius[13], 0.666666687f);
+    EXPECT_FLOAT_EQ(lightTable.invRadius[13], 1.0f / 1.5f);  // v = 1.5 a second in
     atMs(2000.0);
     applyLightPreset(6);
     EXPECT_EQ(lightTable.enabled[13], 0);

@@ -3,7 +3,7 @@
 // its glow have moved on while the background stands still.
 #include "app/frame.h"  // stateStartSeconds, STATE_LOGO_GLOW
 #include "png_read.h"
-#include "program_runner.h"
+#include "shared_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,28 @@ int channelDistance(const uint8_t* a, const uint8_t* b)
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
+const double SCENE_SECONDS[3] = {0.0, 3.0, 4.0};
+
+long long captureMs(int i)
+{
+    return std::llround((stateStartSeconds(STATE_LOGO_GLOW) + SCENE_SECONDS[i]) * 1000.0);
+}
+
+std::string captureArguments()
+{
+    std::string list;
+    for (int i = 0; i < 3; ++i)
+        list += (list.empty() ? "" : ",") + std::to_string(captureMs(i) / 1000.0);
+    return "--step-ms 100 --at " + list;
+}
+
+// One capture of the three frames for every case of this file.
+TEST(SharedCapture, LogoGlowScene)
+{
+    const SharedCapture capture = renderSharedCapture("logo-glow", captureArguments());
+    ASSERT_TRUE(capture.ok) << capture.failure;
+}
+
 const SceneCaptures& sceneCaptures()
 {
     static SceneCaptures captures;
@@ -47,23 +69,14 @@ const SceneCaptures& sceneCaptures()
     if (made)
         return captures;
     made = true;
-    const double start = stateStartSeconds(STATE_LOGO_GLOW);
-    const double times[3] = {start, start + 3.0, start + 4.0};
-    std::filesystem::path out = scratchPath("mornglow-logo-glow-test");
-    std::filesystem::remove_all(out);
-    std::string list;
-    for (double t : times)
-        list += (list.empty() ? "" : ",") + std::to_string(t);
-    ProgramRun run = runProgram(std::string(BINARY_DIR) + "/demo-capture --step-ms 100 --out '" + out.string()
-        + "' --at " + list);
-    if (run.exitStatus != 0) {
-        captures.why = "demo-capture failed: " + run.output;
+    const SharedCapture& capture = sharedCapture("logo-glow", captureArguments());
+    if (!capture.ok) {
+        captures.why = capture.failure;
         return captures;
     }
     RgbaPicture* pictures[3] = {&captures.first, &captures.turned, &captures.later};
     for (int i = 0; i < 3; ++i) {
-        const long long ms = std::llround(std::stod(std::to_string(times[i])) * 1000.0);
-        const std::string file = (out / ("frame_" + std::to_string(ms) + ".png")).string();
+        const std::string file = (capture.dir / ("frame_" + std::to_string(captureMs(i)) + ".png")).string();
         if (!readPng(file, *pictures[i]) || pictures[i]->width != 1920 || pictures[i]->height != 1080) {
             captures.why = "cannot read " + file;
             return captures;

@@ -5,12 +5,15 @@
 #include "core/file_text.h"  // readTextFile
 #include "gfx/shaders.h"
 #include "gfx/shadow_map.h"
+#include "render/blended_draw.h"
 #include "render/legacy_programs.h"
 #include "render/light_space.h"
 #include "render/lights.h"
 #include "gfx/matrix_math.h"
 #include "render/model_draw.h"
+#include "render/shadowed_draw.h"
 #include "tests/draw_test_support.h"
+#include "tests/gl_read_backs.h"
 #include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -500,6 +505,16 @@ TEST_F(ModelDrawGl, UnchangedModelsAreUploadedOnce)
     EXPECT_EQ(modelDrawStats.uploadedBytes - bytes, static_cast<uint64_t>((36 + 36 + 24 + 36 + 12) * n));
     EXPECT_EQ(modelDrawStats.drawCalls - draws, 3u);
 
+    // A skinned submission of a model without bone arrays uploads no bone arrays, and the
+    // counters count only what went to GL.
+    uploads = modelDrawStats.arrayUploads;
+    bytes = modelDrawStats.uploadedBytes;
+    for (int i = 0; i < 2; ++i)
+        submitModelVertices(model, true);
+    glBindVertexArray(0);
+    EXPECT_EQ(modelDrawStats.arrayUploads - uploads, 0u);
+    EXPECT_EQ(modelDrawStats.uploadedBytes - bytes, 0u);
+
     // A rewrite of the arrays is sent with the next draw, and drawn from.
     model.positions[0] = 0.5f;
     markModelVertexDataChanged(model);
@@ -579,6 +594,78 @@ protected:
     }
 };
 
+// Each draw asks GL for the current colour where it sends "glColor" and for the modelview where
+// it computes the light matrices, and for nothing else: a query waits for the driver.
+TEST_F(ModelDrawShadowGl, DrawsAskGLOnlyForTheColourAndTheModelview)
+{
+    Model model;
+    makeModel(model, 2, true);
+    uploadLights();  // the light limit is asked once per context
+    const readbacks::Query colour = {"glGetFloatv", GL_CURRENT_COLOR};
+    const readbacks::Query modelview = {"glGetFloatv", GL_MODELVIEW_MATRIX};
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        std::map<readbacks::Query, int> asked;
+    } cases[] = {
+        {"drawSkinnedModel", [&] { drawSkinnedModel(model, 1, -1); }, {{colour, 1}, {modelview, 1}}},
+        {"drawStaticModelShadowed", [&] { drawStaticModelShadowed(model, -1); }, {{colour, 1}, {modelview, 1}}},
+        {"drawModelShadowed", [&] { drawModelShadowed(model, -1, 1); }, {{colour, 1}, {modelview, 1}}},
+        {"drawModelDepth with the current program",
+         [&] {
+             glUseProgram(shadowDepthProgram);
+             drawModelDepth(model, 1, -1);
+         },
+         {{modelview, 1}}},
+        {"drawModelDepthBlend", [&] { drawModelDepthBlend(model, 1, 2, 2, 0.5f, 0.0f, -1); }, {{modelview, 1}}},
+        {"drawModelShadowedBlend", [&] { drawModelShadowedBlend(model, -1, 1, 2, 2, 0.5f, 0.0f, 0.0f); }, {{modelview, 1}}},
+        {"uploadLights", [] { uploadLights(); }, {}},
+    };
+    for (const Case& c : cases) {
+        readbacks::start();
+        c.draw();
+        const std::map<readbacks::Query, int> asked = readbacks::stop();
+        glUseProgram(0);
+        EXPECT_EQ(asked, c.asked) << c.what << " asked: " << readbacks::describe(asked);
+    }
+    EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    deleteModelBuffers(model);
+}
+
+// A value a draw leaves out is the last one any build of the program was sent, though each
+// value goes only to the build in use: a build gets what it missed when a draw next runs it.
+TEST_F(ModelDrawShadowGl, AnExtraSentThroughOneBuildReachesTheBuildTheNextDrawRuns)
+{
+    ASSERT_NE(modelBuildFamily(shadowLitProgram), nullptr);
+    Model still, skinned;
+    makeModel(still, 2, false);
+    makeModel(skinned, 2, true);
+    auto sendColour = [](const Model& model, bool withBones, std::vector<float> colour) {
+        const ModelProgramUniforms& u = beginShadowedSubmission(model, -1, withBones);
+        if (!colour.empty())
+            uploadModelUniform(u, &ModelProgramUniforms::glColor, MODEL_UNIFORM_VEC4, colour.data());
+        const uint32_t program = u.program;
+        endModelSubmission(true);
+        return program;
+    };
+    const std::vector<float> first = {0.1f, 0.2f, 0.3f, 0.4f}, second = {0.5f, 0.6f, 0.7f, 0.8f};
+    submitModelVertices(still, false);
+    const uint32_t small = sendColour(still, false, first);
+    submitModelVertices(skinned, true);
+    const uint32_t large = sendColour(skinned, true, {});
+    ASSERT_NE(small, large);
+    EXPECT_EQ(drawtest::uniformFloats(large, "glColor", 4), first) << "received when its draw began";
+    sendColour(skinned, true, second);
+    EXPECT_EQ(drawtest::uniformFloats(small, "glColor", 4), first) << "nothing sent to a build not drawn";
+    submitModelVertices(still, false);
+    sendColour(still, false, {});
+    EXPECT_EQ(drawtest::uniformFloats(small, "glColor", 4), second);
+    glBindVertexArray(0);
+    EXPECT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    deleteModelBuffers(still);
+    deleteModelBuffers(skinned);
+}
+
 TEST_F(ModelDrawShadowGl, StaticShadowedDrawUsesTheLitProgramAndAllThreeLightValues)
 {
     ASSERT_NE(shadowLitProgram, 0u);
@@ -603,12 +690,12 @@ TEST_F(ModelDrawShadowGl, StaticShadowedDrawUsesTheLitProgramAndAllThreeLightVal
     const uint32_t drawn = drawtest::drawnBuild(shadowLitProgram, 0);
     EXPECT_EQ(glGetUniformLocation(drawn, "boneRot"), -1) << "static whatever the model: the build without bones";
     EXPECT_EQ(drawtest::uniformInt(drawn, "shadowMap"), 3);
-    EXPECT_EQ(drawtest::uniformFloats(shadowLitProgram, "bias", 1)[0], shadowBias);
-    std::vector<float> light = drawtest::uniformFloats(shadowLitProgram, "Light", 4);
+    EXPECT_EQ(drawtest::uniformFloats(drawn, "bias", 1)[0], shadowBias);
+    std::vector<float> light = drawtest::uniformFloats(drawn, "Light", 4);
     EXPECT_EQ(light, (std::vector<float>{xsc, ysc, zsc, 1.0f}));
-    std::vector<float> bias = drawtest::uniformFloats(shadowLitProgram, "depthBiasMVP", 16);
+    std::vector<float> bias = drawtest::uniformFloats(drawn, "depthBiasMVP", 16);
     EXPECT_EQ(0, std::memcmp(bias.data(), depthBiasMVP, sizeof depthBiasMVP));
-    std::vector<float> colour = drawtest::uniformFloats(shadowLitProgram, "glColor", 4);
+    std::vector<float> colour = drawtest::uniformFloats(drawn, "glColor", 4);
     EXPECT_EQ(colour, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     fogZFactor = 0.0f;
 

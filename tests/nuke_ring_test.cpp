@@ -35,6 +35,7 @@ TEST(NukeRing, RingStartsAtItsRadiusAroundTheCentreOnScreen)
     initNuke();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 1920, 1080);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -1,13 +1,13 @@
 #include "gfx/obj_model.h"
 #include "gfx/obj_read.h"
 
+#include "obj_statement_runs.h"
 #include "obj_test_support.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +304,8 @@ TEST(ObjRead, LineEndingsDoNotChangeTheRecords)
         {"LF", obj + "\n", mtl + "\n"},
         {"CRLF", withCrlf(obj + "\n"), withCrlf(mtl + "\n")},
         {"no final line end", obj, mtl},
+        // The mark is not glued to the first statement (the library's name, the first material).
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + obj.substr(obj.find("mtllib")) + "\n", "\xEF\xBB\xBF" + mtl + "\n"},
         {"CR alone", [&] {
              std::string text = obj + "\n";
              std::replace(text.begin(), text.end(), '\n', '\r');
@@ -435,48 +437,18 @@ TEST(ObjRead, ExportedModelsKeepTheCountsOfTheirText)
     std::filesystem::remove_all(folder);
 }
 
-// Every statement many times over reads in time linear in the file: names are found through
-// indices, a material library named again is not read again. 100,000 lines of each; the time
-// allowed is generous (a build under sanitizers on a loaded machine), a real read is far below.
-TEST(ObjRead, ManyStatementsReadInLinearTime)
+// Every statement many times over reads whole, 100,000 lines of each, and a material library
+// named again is not read again. That the reading work grows in step with the file (names found
+// through indices) is what obj-read-bench measures, on two sizes of the same texts.
+TEST(ObjRead, ManyStatementsReadWholeAndEachLibraryOnce)
 {
-    const int lines = 100000;
-    auto repeat = [&](const std::function<std::string(int)>& line) {
-        std::string text;
-        for (int i = 0; i < lines; ++i)
-            text += line(i);
-        return text;
-    };
-    std::string library = repeat([](int i) { return "newmtl m" + std::to_string(i) + "\n"; });
-    struct Case {
-        const char* what;
-        std::string obj;
-        std::string mtl;
-    } cases[] = {
-        {"groups", THREE_VERTICES + repeat([](int i) { return "g " + std::to_string(i) + "\nf 1 2 3\n"; }), ""},
-        {"materials used", "mtllib lib.mtl\n" + THREE_VERTICES +
-                               repeat([](int i) { return "usemtl m" + std::to_string(i) + "\nf 1 2 3\n"; }),
-         library},
-        {"unknown materials used", THREE_VERTICES + repeat([](int i) { return "usemtl x" + std::to_string(i) + "\n"; }),
-         ""},
-        {"texture maps", "mtllib lib.mtl\n",
-         "newmtl a\n" + repeat([](int i) { return "map_Kd t" + std::to_string(i) + ".tga\n"; })},
-        {"one library named again and again", repeat([](int) { return std::string("mtllib lib.mtl\n"); }), library},
-        {"two libraries in turn",
-         repeat([](int i) { return std::string(i % 2 ? "mtllib lib.mtl\n" : "mtllib other.mtl\n"); }), library},
-        {"vertices and faces", repeat([](int i) { return "v " + std::to_string(i) + " 0 0\n"; }) +
-                                   repeat([](int i) { return "f 1 2 " + std::to_string(i % 99998 + 3) + "\n"; }),
-         ""},
-    };
-    for (const Case& c : cases) {
+    for (const ObjStatementRun& c : objStatementRuns(100000)) {
         ObjFixture fixture;
         fixture.files["models/lib.mtl"] = c.mtl;
         fixture.files["models/other.mtl"] = "newmtl o\n";
-        const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<ObjModel> model = fixture.read(c.obj);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(model) << c.what << ": " << fixture.error.message;
-        EXPECT_LT(seconds, 10.0) << c.what;
+        EXPECT_LE(fixture.fileReads, 2) << c.what;
     }
 }
 

@@ -15,11 +15,13 @@ struct ObjFixture {
     std::string printed;                      // what the reader printed on its output
     ObjReadError error;
     ObjCounts counted;
+    int fileReads = 0;                        // material libraries served, found or not
 
     ObjReadSeams seams()
     {
         ObjReadSeams seams;
         seams.readFile = [this](const std::string& path, std::string& text) {
+            ++fileReads;
             auto found = files.find(path);
             if (found == files.end())
                 return false;

@@ -84,8 +84,9 @@ protected:
     void SetUp() override
     {
         REQUIRE_GL_CONTEXT();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        // From a new context's state whatever a case before left (another texture unit active,
+        // texturing on): the quads' texture is made on unit 0, the unit they draw with.
+        restoreGlDefaults();
         glUseProgram(0);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);

@@ -5,9 +5,9 @@
 #include "gfx/tga.h"
 #include "gfx/textures.h"
 #include "png_read.h"
-#include "program_runner.h"
 #include "scenes/picture_scene.h"
 #include "scenes/scenes.h"
+#include "shared_capture.h"
 
 #include <algorithm>
 #include <array>
@@ -255,6 +255,15 @@ struct PictureCaptures {
     RgbaPicture holdA, holdB, dissolving, nearEnd;
 };
 
+const char* const PICTURE_CAPTURE_ARGUMENTS = "--step-ms 100 --at 0.5,1.5,6,11.9";
+
+// One capture of the four frames for both cases that check the real scene.
+TEST(SharedCapture, PictureSceneCapture)
+{
+    const SharedCapture capture = renderSharedCapture("picture-scene", PICTURE_CAPTURE_ARGUMENTS, "LP_NUM_THREADS=2");
+    ASSERT_TRUE(capture.ok) << capture.failure;
+}
+
 const PictureCaptures& pictureCaptures()
 {
     static PictureCaptures c;
@@ -262,16 +271,13 @@ const PictureCaptures& pictureCaptures()
     if (done)
         return c;
     done = true;
-    std::filesystem::path out = scratchPath("mornglow-picture-scene-test");
-    std::filesystem::remove_all(out);
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " + std::string(BINARY_DIR) + "/demo-capture --step-ms 100 --out '" +
-                                out.string() + "' --at 0.5,1.5,6,11.9");
-    if (run.exitStatus != 0) {
-        c.failure = "demo-capture failed: " + run.output;
+    const SharedCapture& capture = sharedCapture("picture-scene", PICTURE_CAPTURE_ARGUMENTS, "LP_NUM_THREADS=2");
+    if (!capture.ok) {
+        c.failure = capture.failure;
         return c;
     }
     auto read = [&](double s, RgbaPicture& p) {
-        std::string file = (out / ("frame_" + std::to_string(static_cast<int>(s * 1000 + 0.5)) + ".png")).string();
+        std::string file = (capture.dir / ("frame_" + std::to_string(static_cast<int>(s * 1000 + 0.5)) + ".png")).string();
         if (!readPng(file, p))
             c.failure += "unreadable " + file + "\n";
     };
@@ -301,14 +307,16 @@ void compareFrames(const RgbaPicture& a, const RgbaPicture& b, int threshold, do
 }
 
 // Window position of the centre of picture pixel (x, y) in the hold: the frame routine's
-// perspective and look-at in the projection, the scene's own in the modelview.
+// perspective (35 degrees, 16:9, 0.1 to 500) and look-at in the projection, the scene's own
+// (far plane 1) in the modelview, with the camera as the scene names it. The program works in
+// single precision, which moves a point by far less than a pixel.
 glm::dvec2 holdScreenPosition(int x, int y)
 {
-    const glm::dvec3 eye(1.0312f, 0.7703f, 6.3657f), centre(0.9001f, 0.5483f, 2.8327f), up(0, 1, 0);
+    const glm::dvec3 eye(1.0312, 0.7703, 6.3657), centre(0.9001, 0.5483, 2.8327), up(0, 1, 0);
     const glm::dmat4 projection =
-        glm::perspective(glm::radians(35.0), static_cast<double>(16.0f / 9.0f), 0.1, 500.0) * glm::lookAt(eye, centre, up);
+        glm::perspective(glm::radians(35.0), 16.0 / 9.0, 0.1, 500.0) * glm::lookAt(eye, centre, up);
     const glm::dmat4 modelview =
-        glm::perspective(glm::radians(35.0), 1.7777777910232544, 0.10000000149011612, 1.0) * glm::lookAt(eye, centre, up);
+        glm::perspective(glm::radians(35.0), 16.0 / 9.0, 0.1, 1.0) * glm::lookAt(eye, centre, up);
     const glm::dvec4 clip = projection * modelview * glm::dvec4((x + 0.5) / 48.0, (y + 0.5) / 108.0, 0.0, 1.0);
     return {(clip.x / clip.w * 0.5 + 0.5) * 1920.0, (clip.y / clip.w * 0.5 + 0.5) * 1080.0};
 }

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,4 +43,60 @@ inline ProgramRun runProgram(const std::string& command)
 inline std::filesystem::path scratchPath(const std::string& name)
 {
     return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+}
+
+// Runs `command` like runProgram and, once its standard output holds `awaited`, sends it
+// SIGTERM (the programs take it as a quit event); a run that never prints it is stopped the same
+// way after `ceilingSeconds`. The command's last program must be started with exec, so that the
+// signal reaches it rather than the shell.
+inline ProgramRun runProgramUntilOutput(const std::string& command, const std::string& awaited,
+                                        double ceilingSeconds)
+{
+    ProgramRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string full = std::string("cd '") + RUN_DIR + "' && " + command;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child < 0)
+        return run;
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/bin/sh", "sh", "-c", full.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    bool signalled = false;
+    std::array<char, 4096> buffer;
+    for (;;) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!signalled && elapsed >= ceilingSeconds) {
+            kill(child, SIGTERM);
+            signalled = true;
+        }
+        pollfd ready = {out[0], POLLIN, 0};
+        if (poll(&ready, 1, signalled ? -1 : 100) < 0 && errno != EINTR)
+            break;
+        if (!(ready.revents & (POLLIN | POLLHUP)))
+            continue;
+        const ssize_t n = read(out[0], buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        run.output.append(buffer.data(), static_cast<size_t>(n));
+        if (!signalled && run.output.find(awaited) != std::string::npos) {
+            kill(child, SIGTERM);
+            signalled = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    return run;
 }

@@ -228,6 +228,7 @@ TEST_F(SceneToolkitGl, TexturedRectDrawsItsTextureWithNoProgram)
     uint32_t program = drawtest::buildProgram(UV_VERTEX, UV_FRAGMENT, &log);
     ASSERT_NE(program, 0u) << log;
     glUseProgram(program);
+    glActiveTexture(GL_TEXTURE0);
     uint32_t texture = drawtest::solidTexture(10, 200, 30);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);

@@ -265,26 +265,35 @@ TEST(ShaderLoader, InfoLogOfAShaderWithoutLogIsEmpty)
     glDeleteShader(shader);
 }
 
-TEST(ShaderLoader, ReadsSourcesWholeAndFlagsFoundFiles)
+TEST(ShaderLoader, ReadsSourcesWholeAndSaysWhetherTheFileOpened)
 {
     ScratchShaders scratch;
     const std::string text(5000, 'x');
     const std::string whole = scratch.write("whole.vert", text);
     const std::string empty = scratch.write("empty.vert", "");
-
-    char* source = readShaderSource(whole.c_str());
-    ASSERT_NE(source, nullptr);
-    EXPECT_EQ(std::string(source), text);
-    EXPECT_EQ(shaderSourceFound, 1);
-    std::free(source);
-
-    EXPECT_EQ(readShaderSource(empty.c_str()), nullptr);
-    EXPECT_EQ(shaderSourceFound, 1);
-    EXPECT_EQ(readShaderSource((scratch.folder + "/absent.vert").c_str()), nullptr);
-    EXPECT_EQ(shaderSourceFound, 0);
-    shaderSourceFound = 1;
-    EXPECT_EQ(readShaderSource(nullptr), nullptr);
-    EXPECT_EQ(shaderSourceFound, 0);
+    const std::string absent = scratch.folder + "/absent.vert";
+    const struct {
+        const char* name;
+        bool opened;
+        const char* text;  // null: no text
+    } cases[] = {
+        {whole.c_str(), true, text.c_str()},
+        {empty.c_str(), true, nullptr},  // an empty file opens but gives no text
+        {absent.c_str(), false, nullptr},
+        {nullptr, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        ShaderSource source = readShaderSource(c.name);
+        EXPECT_EQ(source.fileOpened, c.opened);
+        if (c.text) {
+            ASSERT_NE(source.text, nullptr);
+            EXPECT_EQ(std::string(source.text), c.text);
+        } else {
+            EXPECT_EQ(source.text, nullptr);
+        }
+        std::free(source.text);
+    }
 }
 
 TEST(ShaderLoader, UseZeroIsUnuse)
@@ -334,6 +343,19 @@ TEST(ShaderLoader, LoadWithAttributesPinsItsThreeNamesQuietly)
     EXPECT_EQ(shaderLoader.loadWithAttributes(vertex.c_str(), (scratch.folder + "/absent.frag").c_str()), 0u);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Either vertex shader or fragment shader file not found."),
               std::string::npos);
+
+    // A shader that does not compile shows its log only after the link failure it causes.
+    const std::string broken =
+        scratch.write("broken.frag", "#version 330 compatibility\nvoid main() { gl_FragColor = undefinedThing; }\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(shaderLoader.loadWithAttributes(vertex.c_str(), broken.c_str()), 0u);
+    output = testing::internal::GetCapturedStdout();
+    const size_t link = output.find("SHADER LINK ERROR ");
+    ASSERT_NE(link, std::string::npos) << output;
+    EXPECT_NE(output.find("SHADER ERROR ", link + 1), std::string::npos) << output;
+    EXPECT_NE(output.find("undefinedThing"), std::string::npos) << output;
+    EXPECT_EQ(output.find("VERTEX SHADER ERROR"), std::string::npos) << output;
+    EXPECT_EQ(output.find("shader init"), std::string::npos) << output;
 }
 
 TEST(ShaderLoader, DestroyReleasesOnlyTheLastBuild)

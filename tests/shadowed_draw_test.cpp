@@ -154,9 +154,8 @@ TEST_F(ShadowedDrawGl, ShadowedDrawPosesAtTheFrameAndUploadsTheShadowExtras)
         }
         EXPECT_EQ(drawtest::uniformInt(drawn, "shadowMap"), 3) << c.what;
         EXPECT_EQ(textureOnUnit(3), shadowTarget.colorTexture) << c.what;
-        EXPECT_EQ(drawtest::uniformFloats(shadowLitProgram, "Light", 4), (std::vector<float>{xsc, ysc, zsc, 1.0f}))
-            << c.what;
-        EXPECT_EQ(matrixUniform(shadowLitProgram, "depthBiasMVP"), asVector(depthBiasMVP)) << c.what;
+        EXPECT_EQ(drawtest::uniformFloats(drawn, "Light", 4), (std::vector<float>{xsc, ysc, zsc, 1.0f})) << c.what;
+        EXPECT_EQ(matrixUniform(drawn, "depthBiasMVP"), asVector(depthBiasMVP)) << c.what;
         EXPECT_EQ(integerState(GL_CURRENT_PROGRAM), 0) << c.what;
         EXPECT_EQ(integerState(GL_DEPTH_WRITEMASK), GL_TRUE) << c.what;
         // The light matrices were recomputed for the modelview of the call.
@@ -227,7 +226,7 @@ TEST_F(ShadowedDrawGl, SubmitShadowedLeavesTheLightMatricesAlone)
     }
     EXPECT_EQ(asVector(depthMVP), asVector(sentinel));
     EXPECT_EQ(asVector(depthBiasMVP), asVector(sentinel));
-    EXPECT_EQ(matrixUniform(shadowLitProgram, "depthBiasMVP"), asVector(sentinel));
+    EXPECT_EQ(matrixUniform(drawtest::drawnBuild(shadowLitProgram, 0), "depthBiasMVP"), asVector(sentinel));
     computeLightMatrices();
     deleteModelBuffers(model);
 }

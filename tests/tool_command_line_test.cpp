@@ -94,8 +94,10 @@ TEST(ToolCommandLine, HelpAndFaultsBeforeTheStartUp)
         std::stringstream err;
         err << std::ifstream(errPath).rdbuf();
         EXPECT_EQ(run.exitStatus, c.status);
-        // Every fault is found before the start-up, which takes seconds.
-        EXPECT_LT(run.seconds, 3.0);
+        // Every fault is found before the start-up, whose window step prints "a1 b " (to stderr
+        // in the tools, to stdout in the demo).
+        EXPECT_EQ(err.str().find("a1 b "), std::string::npos) << err.str();
+        EXPECT_EQ(run.output.find("a1 b "), std::string::npos) << run.output;
         if (*c.stderrFirstLine) {
             EXPECT_EQ(firstLine(err.str()).rfind(c.stderrFirstLine, 0), 0u) << err.str();
             EXPECT_EQ(run.output, "");
@@ -129,7 +131,7 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
         // F1 into the editor loads a level in the middle of the run.
         {"demo-bench --game-scenarios --frames 3", {"scenario "}, 6},
         // The pass times are result lines too, even while the frames' own chatter goes to stderr.
-        {"demo-bench --game-scenarios --frames 3 --passes", {"scenario "}, -1, " pass scene frames 3 gpu_median_ms "},
+        {"demo-bench --game-scenarios --frames 3 --passes", {"scenario "}, -1, " pass scene frames 3 gpu_p50_ms "},
         {"model-draw-bench --frames 2 --draws 2 --triangles 100", {"model ", "mode "}, 6, "", "shader init... "},
     };
     for (const auto& c : cases) {
@@ -167,9 +169,10 @@ TEST(ToolCommandLine, StdoutHoldsOnlyResultLines)
 TEST(ToolCommandLine, DemoStartedInTheSourceTreePlaysFromTheRunDirectory)
 {
     const std::string errPath = scratchPath("demo-anywhere.err").string();
-    // SIGTERM arrives as a quit event: the demo ends normally once started.
-    ProgramRun run = runProgram("cd '" SOURCE_DIR "' && GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy timeout --preserve-status "
-                                "-s TERM 10 " BINARY_DIR "/demo </dev/null 2>'" + errPath + "'");
+    // SIGTERM, sent once the start-up has printed its last line, arrives as a quit event: the
+    // demo ends normally. The ceiling is far beyond a start-up on a loaded machine.
+    ProgramRun run = runProgramUntilOutput("cd '" SOURCE_DIR "' && exec env GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy " BINARY_DIR
+                                           "/demo </dev/null 2>'" + errPath + "'", "a3\n", 300.0);
     std::stringstream err;
     err << std::ifstream(errPath).rdbuf();
     EXPECT_EQ(run.exitStatus, 0) << err.str();

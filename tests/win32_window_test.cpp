@@ -10,6 +10,7 @@
 #include "platform/gl_api.h"
 #include "platform/os_services.h"
 #include "platform/win32_services.h"
+#include "tests/gl_test_context.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -50,6 +51,9 @@ void resetPathState()
 
 class Win32WindowPath : public ::testing::Test {
 protected:
+    // The path starts with no context current and leaves none.
+    NoCurrentGlContext noContext;
+
     void SetUp() override
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();

@@ -78,8 +78,9 @@ int runTimelineCapture(TimelineOptions options)
 
         long long milliseconds = std::llround(targetMs);
         std::string path = timed.outDir + "/frame_" + std::to_string(milliseconds) + ".png";
-        if (!writeWindowPng(path)) {
-            std::fprintf(stderr, "demo-capture: cannot write %s\n", path.c_str());
+        std::string why;
+        if (!writeWindowPng(path, why)) {
+            std::fprintf(stderr, "demo-capture: cannot write %s: %s\n", path.c_str(), why.c_str());
             return exitStatus(ExitCode::TOOL_FAILED);
         }
         std::printf("capture %lld state %d %s scene %s\n", milliseconds, demoState, path.c_str(),

@@ -405,8 +405,9 @@ int runEffectCapture(const EffectCaptureOptions& options)
 
         const long long milliseconds = std::llround(targetMs);
         const std::string path = timed.outDir + "/frame_" + std::to_string(milliseconds) + ".png";
-        if (!writeWindowPng(path)) {
-            std::fprintf(stderr, "demo-capture: cannot write %s\n", path.c_str());
+        std::string why;
+        if (!writeWindowPng(path, why)) {
+            std::fprintf(stderr, "demo-capture: cannot write %s: %s\n", path.c_str(), why.c_str());
             return exitStatus(ExitCode::TOOL_FAILED);
         }
         std::printf("capture %lld effect %s %s\n", milliseconds, effect->name, path.c_str());

@@ -2,5 +2,6 @@
 
 #include <string>
 
-// Writes the window's back buffer (the frame just drawn, before its swap) as an opaque PNG.
-bool writeWindowPng(const std::string& path);
+// Writes the window's back buffer (the frame just drawn, before its swap) as an opaque PNG;
+// false with the reason in `why`.
+bool writeWindowPng(const std::string& path, std::string& why);

@@ -3,7 +3,7 @@
 // The real start-up, then N game frames (frame 1 is the first; 600 unless given) on the
 // virtual clock at 60 Hz with the keys of the script. Prints "hash <frame> <16 hex>" after
 // every K-th frame, "state <frame> <name> <value>" lines after each dump frame, and writes the
-// picture of each capture frame as DIR/game_<frame>.png with
+// picture of each capture frame as DIR/game_<frame, five digits>.png with
 // "capture <frame> state -1 <file> scene game".
 // Long runs belong under GALLIUM_NOOP=1; pictures come from short runs on a real rasteriser.
 // --real-time paces the frames at 60 a second of wall time, so the mixer's output keeps step
@@ -18,6 +18,7 @@
 #include "app/key_script.h"
 #include "app/main_window.h"
 #include "app/run_faults.h"
+#include "app/screenshot.h"  // useScreenshotFolder
 #include "app/offline_driver.h"
 #include "app/tool_cli.h"  // ProgressLine, StdoutToStderr
 #include "core/keyboard.h"
@@ -69,9 +70,11 @@ int runGameCapture(const GameCaptureOptions& options)
         std::fprintf(stderr, "demo-capture: %s\n", error.c_str());
         return exitStatus(ExitCode::TOOL_USAGE);
     }
-    // The editor's saves of a scripted run land below --out, never in the working directory.
+    // The editor's saves and the F4 shots of a scripted run land below --out, never in the
+    // working directory.
     if (!useLevelFolder(options.outDir))
         return exitStatus(ExitCode::TOOL_FAILED);
+    useScreenshotFolder(options.outDir);
     if (int status = startCaptureRun(options.quiet))
         return status;
     startGameOffline();
@@ -108,8 +111,9 @@ int runGameCapture(const GameCaptureOptions& options)
             char name[32];
             std::snprintf(name, sizeof name, "game_%05d.png", frame);
             std::string path = options.outDir + "/" + name;
-            if (!writeWindowPng(path)) {
-                std::fprintf(stderr, "demo-capture: cannot write %s\n", path.c_str());
+            std::string why;
+            if (!writeWindowPng(path, why)) {
+                std::fprintf(stderr, "demo-capture: cannot write %s: %s\n", path.c_str(), why.c_str());
                 return exitStatus(ExitCode::TOOL_FAILED);
             }
             std::printf("capture %d state %d %s scene %s\n", frame, demoState, path.c_str(), stateSceneName(demoState));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 int runGenerator(const char* tool, int argc, char** argv, const GeneratorWrite& write)
 {
@@ -29,6 +30,23 @@ int runGenerator(const char* tool, int argc, char** argv, const GeneratorWrite& 
         return GENERATOR_FAILED;
     }
     return GENERATOR_OK;
+}
+
+bool makePicture(const PictureRecipe& recipe, const DrawCanvas& draw, const std::string& dataDir, std::string& error)
+{
+    const float frameWidth = recipe.frameWidth > 0 ? recipe.frameWidth : static_cast<float>(recipe.width);
+    const float frameHeight = recipe.frameHeight > 0 ? recipe.frameHeight : static_cast<float>(recipe.height);
+    Canvas canvas = makeCanvas(recipe.width, recipe.height, frameWidth, frameHeight);
+    if (!draw(canvas, error)) {
+        error = std::string(recipe.fileName) + ": " + error;
+        return false;
+    }
+    const std::vector<uint8_t> rgba = canvasToRgba8(canvas, recipe.ditherSeed, recipe.transparentColor);
+    TgaSource source;
+    source.width = recipe.width;
+    source.height = recipe.height;
+    source.rgba = rgba.data();
+    return writeTgaFile(dataDir + "/" + recipe.fileName, source, recipe.bitsPerPixel, recipe.encoding, error);
 }
 
 bool openGeneratorFonts(GeneratorFonts& fonts, std::string& error)

@@ -2,10 +2,13 @@
 // writes into "<run dir>/data"; problems go to stderr as "<tool>: <what>".
 #pragma once
 
+#include "tools/common/canvas.h"
+#include "tools/common/tga_write.h"
 #include "tools/common/text_render.h"
 
-#include <functional>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // Exit status of a generator: everything written, something failed, or a bad command line.
@@ -18,6 +21,25 @@ using GeneratorWrite = std::function<bool(const std::string& dataDir, std::strin
 // Reads the command line (the run directory, or --help), creates the data folder and calls `write` with it; a false return is
 // reported with the error `write` gave. Returns the exit status for main.
 int runGenerator(const char* tool, int argc, char** argv, const GeneratorWrite& write);
+
+// A picture the generators draw on a canvas and write as a TGA file into the data folder.
+struct PictureRecipe {
+    const char* fileName;
+    int width;  // pixels
+    int height;
+    float frameWidth;  // the frame the draw function works in; 0: the pixel size
+    float frameHeight;
+    int bitsPerPixel;
+    TgaEncoding encoding;
+    uint32_t ditherSeed;    // 0 for pictures whose values are meant exactly
+    Rgb transparentColor;   // the colour of fully transparent pixels (see canvasToRgba8)
+};
+
+using DrawCanvas = std::function<bool(Canvas& canvas, std::string& error)>;
+
+// Draws the recipe's canvas with `draw` and writes it to "<dataDir>/<fileName>". False with
+// `error` set when either fails; a failed draw's error follows the file name.
+bool makePicture(const PictureRecipe& recipe, const DrawCanvas& draw, const std::string& dataDir, std::string& error);
 
 // The faces the pictures are lettered in.
 struct GeneratorFonts {

@@ -183,3 +183,13 @@ bool write3dm(const std::string& path, const Model3dmMesh& mesh, const Model3dmS
         error = "can't write " + path;
     return written;
 }
+
+bool writeModelFile(const std::string& dataDir, const std::string& fileName, const Model3dmMesh& mesh,
+                    std::string& error, const Model3dmSkeleton* skeleton)
+{
+    if (!write3dm(dataDir + "/" + fileName, mesh, skeleton, error)) {
+        error = fileName + ": " + error;
+        return false;
+    }
+    return true;
+}

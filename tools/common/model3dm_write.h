@@ -45,3 +45,6 @@ bool format3dm(const Model3dmMesh& mesh, const Model3dmSkeleton* skeleton, std::
 // format3dm into the file at `path`.
 bool write3dm(const std::string& path, const Model3dmMesh& mesh, const Model3dmSkeleton* skeleton,
               std::string& error);
+// write3dm into "<dataDir>/<fileName>"; a failure's error follows the file name.
+bool writeModelFile(const std::string& dataDir, const std::string& fileName, const Model3dmMesh& mesh,
+                    std::string& error, const Model3dmSkeleton* skeleton = nullptr);

@@ -2,7 +2,6 @@
 // kind and the screen-pass textures into <run dir>/data/. Everything is drawn from code and
 // the output is the same on every run.
 #include "tools/common/generator_main.h"
-#include "tools/common/tga_write.h"
 #include "tools/core_pictures/pictures.h"
 
 #include <chrono>  // timing the whole run
@@ -12,16 +11,8 @@ namespace {
 
 using DrawPicture = bool (*)(Canvas&, PictureFonts&, std::string&);
 
-struct PictureRecipe {
-    const char* fileName;
-    int width;
-    int height;
-    float frameWidth;  // the frame the draw function works in; 0 = the pixel size
-    float frameHeight;
-    int bitsPerPixel;
-    TgaEncoding encoding;
-    uint32_t ditherSeed;  // 0 for pictures whose values are meant exactly
-    Rgb transparentColor;
+struct PictureEntry {
+    PictureRecipe recipe;
     DrawPicture draw;
 };
 
@@ -32,42 +23,24 @@ constexpr TgaEncoding RLE = TgaEncoding::RunLength;
 
 // Full-screen pictures are power-of-two sized and drawn in screen pixels; the engine stretches
 // them over 1920 x 1080. Flat pictures and the mostly transparent tag are run-length encoded.
-const PictureRecipe PICTURES[] = {
-    {"loading.tga", 2048, 1024, SCREEN_WIDTH, SCREEN_HEIGHT, 24, RAW, 0x10ADu, NO_COLOR, drawLoadingPicture},
-    {"whitepixel.tga", 4, 4, 0, 0, 32, RLE, 0, NO_COLOR, drawWhite},
-    {"overlay1.tga", 512, 256, 0, 0, 32, RLE, 0, TAG_GLOW, drawCornerTag},
-    {"background.tga", 1024, 512, SCREEN_WIDTH, SCREEN_HEIGHT, 24, RAW, 0xBAC6u, NO_COLOR, drawBackdrop},
-    {"blackscreen.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR, drawBlack},
-    {"black.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR, drawBlack},
-    {"default_base.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR, drawDefaultBase},
-    {"default_normal.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR, drawDefaultNormal},
-    {"default_chraber.tga", 256, 4, 0, 0, 24, RAW, 0, NO_COLOR, drawLightRamp},
-    {"default_specular.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR, drawDefaultSpecular},
-    {"glowmask.tga", 256, 256, 0, 0, 24, RAW, 0, NO_COLOR, drawGlowMask},
-    {"blueshade.tga", 256, 16, 0, 0, 24, RAW, 0, NO_COLOR, drawBlueShade},
-    {"scanlines.tga", 8, 1024, 0, 0, 24, RAW, 0, NO_COLOR, drawScanlines},
-    {"screennoise.tga", 256, 256, 0, 0, 24, RAW, 0, NO_COLOR, drawScreenNoise},
-    {"offsetx.tga", 256, 256, 0, 0, 24, RAW, 0, NO_COLOR, drawOffsetMap},
-    {"dofblurintensity.tga", 256, 4, 0, 0, 24, RAW, 0, NO_COLOR, drawBlurIntensity},
+const PictureEntry PICTURES[] = {
+    {{"loading.tga", 2048, 1024, SCREEN_WIDTH, SCREEN_HEIGHT, 24, RAW, 0x10ADu, NO_COLOR}, drawLoadingPicture},
+    {{"whitepixel.tga", 4, 4, 0, 0, 32, RLE, 0, NO_COLOR}, drawWhite},
+    {{"overlay1.tga", 512, 256, 0, 0, 32, RLE, 0, TAG_GLOW}, drawCornerTag},
+    {{"background.tga", 1024, 512, SCREEN_WIDTH, SCREEN_HEIGHT, 24, RAW, 0xBAC6u, NO_COLOR}, drawBackdrop},
+    {{"blackscreen.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR}, drawBlack},
+    {{"black.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR}, drawBlack},
+    {{"default_base.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR}, drawDefaultBase},
+    {{"default_normal.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR}, drawDefaultNormal},
+    {{"default_chraber.tga", 256, 4, 0, 0, 24, RAW, 0, NO_COLOR}, drawLightRamp},
+    {{"default_specular.tga", 8, 8, 0, 0, 24, RLE, 0, NO_COLOR}, drawDefaultSpecular},
+    {{"glowmask.tga", 256, 256, 0, 0, 24, RAW, 0, NO_COLOR}, drawGlowMask},
+    {{"blueshade.tga", 256, 16, 0, 0, 24, RAW, 0, NO_COLOR}, drawBlueShade},
+    {{"scanlines.tga", 8, 1024, 0, 0, 24, RAW, 0, NO_COLOR}, drawScanlines},
+    {{"screennoise.tga", 256, 256, 0, 0, 24, RAW, 0, NO_COLOR}, drawScreenNoise},
+    {{"offsetx.tga", 256, 256, 0, 0, 24, RAW, 0, NO_COLOR}, drawOffsetMap},
+    {{"dofblurintensity.tga", 256, 4, 0, 0, 24, RAW, 0, NO_COLOR}, drawBlurIntensity},
 };
-
-bool makePicture(const PictureRecipe& recipe, PictureFonts& fonts, const std::string& dataDir,
-    std::string& error)
-{
-    const float frameWidth = recipe.frameWidth > 0 ? recipe.frameWidth : static_cast<float>(recipe.width);
-    const float frameHeight = recipe.frameHeight > 0 ? recipe.frameHeight : static_cast<float>(recipe.height);
-    Canvas canvas = makeCanvas(recipe.width, recipe.height, frameWidth, frameHeight);
-    if (!recipe.draw(canvas, fonts, error)) {
-        error = std::string(recipe.fileName) + ": " + error;
-        return false;
-    }
-    const std::vector<uint8_t> rgba = canvasToRgba8(canvas, recipe.ditherSeed, recipe.transparentColor);
-    TgaSource source;
-    source.width = recipe.width;
-    source.height = recipe.height;
-    source.rgba = rgba.data();
-    return writeTgaFile(dataDir + "/" + recipe.fileName, source, recipe.bitsPerPixel, recipe.encoding, error);
-}
 
 }  // namespace
 
@@ -75,8 +48,9 @@ int main(int argc, char** argv)
 {
     const auto start = std::chrono::steady_clock::now();
     return runGenerator("core_pictures", argc, argv, [&](const std::string& dataDir, std::string& error) {
-        auto make = [&](const PictureRecipe& recipe, PictureFonts& fonts, std::string& e) {
-            return makePicture(recipe, fonts, dataDir, e);
+        auto make = [&](const PictureEntry& entry, PictureFonts& fonts, std::string& e) {
+            auto draw = [&](Canvas& canvas, std::string& drawError) { return entry.draw(canvas, fonts, drawError); };
+            return makePicture(entry.recipe, draw, dataDir, e);
         };
         const bool ok = makeEachWithFonts(PICTURES, make, error);
         if (ok) {

@@ -45,7 +45,6 @@ void setPixel(Picture& picture, int x, int y, float r, float g, float b, float a
 // Writes data/<name> at 24 or 32 bits; false with `error` set when it fails.
 bool writePicture(const std::string& dataDir, const char* name, const Picture& picture, int bitsPerPixel,
                   std::string& error);
-bool writeMesh(const std::string& dataDir, const char* name, const Model3dmMesh& mesh, std::string& error);
 
 // Red bytes of the height picture, row i at [i x TERRAIN_COLUMNS].
 std::vector<uint8_t> makeTerrainHeights();

@@ -45,15 +45,6 @@ bool writePicture(const std::string& dataDir, const char* name, const Picture& p
     return true;
 }
 
-bool writeMesh(const std::string& dataDir, const char* name, const Model3dmMesh& mesh, std::string& error)
-{
-    if (!write3dm(dataDir + "/" + name, mesh, nullptr, error)) {
-        error = std::string(name) + ": " + error;
-        return false;
-    }
-    return true;
-}
-
 int main(int argc, char** argv)
 {
     return runGenerator("flyover-data", argc, argv, [](const std::string& dataDir, std::string& error) {

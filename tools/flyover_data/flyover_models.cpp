@@ -291,9 +291,9 @@ bool writeFlyoverModels(const std::string& dataDir, std::string& error)
 {
     const std::vector<Vec3> mainNozzle = {Vec3{0.0f, 0.0f, 0.05f}};
     const std::vector<Vec3> podNozzles = {Vec3{POD_X, 0.0f, 0.12f}, Vec3{-POD_X, 0.0f, 0.12f}};
-    return writeMesh(dataDir, "ship2.3dm", buildShip(), error) &&
-           writeMesh(dataDir, "taila.3dm", buildFlame("taila", mainNozzle, NOZZLE_END, -8.2f, 0.42f, 0.04f, 0.12f), error) &&
-           writeMesh(dataDir, "tailb.3dm", buildFlame("tailb", mainNozzle, NOZZLE_END + 0.1f, -6.6f, 0.62f, 0.22f, 0.3f), error) &&
-           writeMesh(dataDir, "tailc.3dm", buildFlame("tailc", podNozzles, -4.1f, -5.9f, 0.15f, 0.02f, 0.05f), error) &&
-           writeMesh(dataDir, "dustparticle.3dm", buildDustProxy(), error);
+    return writeModelFile(dataDir, "ship2.3dm", buildShip(), error) &&
+           writeModelFile(dataDir, "taila.3dm", buildFlame("taila", mainNozzle, NOZZLE_END, -8.2f, 0.42f, 0.04f, 0.12f), error) &&
+           writeModelFile(dataDir, "tailb.3dm", buildFlame("tailb", mainNozzle, NOZZLE_END + 0.1f, -6.6f, 0.62f, 0.22f, 0.3f), error) &&
+           writeModelFile(dataDir, "tailc.3dm", buildFlame("tailc", podNozzles, -4.1f, -5.9f, 0.15f, 0.02f, 0.05f), error) &&
+           writeModelFile(dataDir, "dustparticle.3dm", buildDustProxy(), error);
 }

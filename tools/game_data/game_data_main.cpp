@@ -7,15 +7,6 @@
 
 namespace {
 
-bool writeModel(const std::string& dataDir, const GeneratedModel& m, std::string& error)
-{
-    if (!write3dm(dataDir + "/" + m.file, m.mesh, m.skinned ? &m.skeleton : nullptr, error)) {
-        error = m.file + ": " + error;
-        return false;
-    }
-    return true;
-}
-
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error)
 {
     const std::string temporary = path + ".tmp";
@@ -44,7 +35,7 @@ int main(int argc, char** argv)
             models.push_back(buildFlyerModel());
         }
         for (const GeneratedModel& m : models)
-            ok = ok && writeModel(dataDir, m, error);
+            ok = ok && writeModelFile(dataDir, m.file, m.mesh, error, m.skinned ? &m.skeleton : nullptr);
         ok = ok && writeGamePictures(dataDir, error) && writeBytes(dataDir + "/level.level", buildFlybyMap(), error);
         if (ok)
             std::printf("game-data: %zu models, the game's pictures and level.level\n", models.size());

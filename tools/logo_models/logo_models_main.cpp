@@ -118,10 +118,8 @@ bool writeModel(const std::string& dataDir, const char* fileName, const char* ob
     out.positions = mesh.positions;
     out.normals = mesh.normals;
     out.texcoords = mesh.texcoords;
-    if (!write3dm(dataDir + "/" + fileName, out, nullptr, error)) {
-        error = std::string(fileName) + ": " + error;
+    if (!writeModelFile(dataDir, fileName, out, error))
         return false;
-    }
     std::printf("logo_models: %s %d triangles\n", fileName, mesh.triangleCount());
     return true;
 }
@@ -212,56 +210,34 @@ bool writeModels(Font& font, const std::string& dataDir, std::string& error)
 
 using DrawPicture = void (*)(Canvas&);
 
-struct PictureRecipe {
-    const char* fileName;
-    int width;
-    int height;
-    float frameWidth;  // 0 = the pixel size
-    float frameHeight;
-    int bitsPerPixel;
-    uint32_t ditherSeed;
+struct PictureEntry {
+    PictureRecipe recipe;
     DrawPicture draw;
 };
 
 constexpr float SCREEN_WIDTH = 1920.0f;
 constexpr float SCREEN_HEIGHT = 1080.0f;
+constexpr Rgb NO_COLOR = {0, 0, 0};
+constexpr TgaEncoding RAW = TgaEncoding::Uncompressed;
 
 // Power-of-two sizes; the background is drawn in screen pixels and stretched over the screen.
-const PictureRecipe PICTURES[] = {
-    {"zu5bkgnd.tga", 2048, 1024, SCREEN_WIDTH, SCREEN_HEIGHT, 24, 0x2B5Du, drawClosingBackground},
-    {"zu5backraster.tga", 256, 256, 0, 0, 32, 0, drawRasterStrip},
-    {"thinlogo.tga", 256, 4, 0, 0, 24, 0, drawThinLogoRamp},
-    {"thinlogo3.tga", 64, 64, 0, 0, 24, 0, drawNeonBand},
-    {"thinlogo3_specular.tga", 64, 64, 0, 0, 24, 0, drawNeonSpecular},
-    {"thinlogo3_normal.tga", 64, 64, 0, 0, 24, 0, drawNeonNormal},
-    {"thinlogo3_chraber.tga", 64, 16, 0, 0, 24, 0, drawNeonLightRamp},
-    {"discoball.tga", 128, 128, 0, 0, 24, 0x0D15u, drawMirrorTile},
-    {"discoball_specular.tga", 128, 128, 0, 0, 24, 0, drawMirrorTileSpecular},
-    {"discoball_normal.tga", 128, 128, 0, 0, 24, 0, drawMirrorTileNormal},
-    {"zu5metal.tga", 512, 512, 0, 0, 24, 0x5EE1u, drawBrushedMetal},
-    {"zu5metal_specular.tga", 512, 512, 0, 0, 24, 0, drawBrushedMetalSpecular},
-    {"zu5metal_chraber.tga", 256, 16, 0, 0, 24, 0, drawMetalLightRamp},
-    {"zu5front.tga", 256, 4, 0, 0, 24, 0, drawFrontGlowRamp},
-    {"zu5back.tga", 256, 4, 0, 0, 24, 0, drawBackGlowRamp},
+const PictureEntry PICTURES[] = {
+    {{"zu5bkgnd.tga", 2048, 1024, SCREEN_WIDTH, SCREEN_HEIGHT, 24, RAW, 0x2B5Du, NO_COLOR}, drawClosingBackground},
+    {{"zu5backraster.tga", 256, 256, 0, 0, 32, RAW, 0, NO_COLOR}, drawRasterStrip},
+    {{"thinlogo.tga", 256, 4, 0, 0, 24, RAW, 0, NO_COLOR}, drawThinLogoRamp},
+    {{"thinlogo3.tga", 64, 64, 0, 0, 24, RAW, 0, NO_COLOR}, drawNeonBand},
+    {{"thinlogo3_specular.tga", 64, 64, 0, 0, 24, RAW, 0, NO_COLOR}, drawNeonSpecular},
+    {{"thinlogo3_normal.tga", 64, 64, 0, 0, 24, RAW, 0, NO_COLOR}, drawNeonNormal},
+    {{"thinlogo3_chraber.tga", 64, 16, 0, 0, 24, RAW, 0, NO_COLOR}, drawNeonLightRamp},
+    {{"discoball.tga", 128, 128, 0, 0, 24, RAW, 0x0D15u, NO_COLOR}, drawMirrorTile},
+    {{"discoball_specular.tga", 128, 128, 0, 0, 24, RAW, 0, NO_COLOR}, drawMirrorTileSpecular},
+    {{"discoball_normal.tga", 128, 128, 0, 0, 24, RAW, 0, NO_COLOR}, drawMirrorTileNormal},
+    {{"zu5metal.tga", 512, 512, 0, 0, 24, RAW, 0x5EE1u, NO_COLOR}, drawBrushedMetal},
+    {{"zu5metal_specular.tga", 512, 512, 0, 0, 24, RAW, 0, NO_COLOR}, drawBrushedMetalSpecular},
+    {{"zu5metal_chraber.tga", 256, 16, 0, 0, 24, RAW, 0, NO_COLOR}, drawMetalLightRamp},
+    {{"zu5front.tga", 256, 4, 0, 0, 24, RAW, 0, NO_COLOR}, drawFrontGlowRamp},
+    {{"zu5back.tga", 256, 4, 0, 0, 24, RAW, 0, NO_COLOR}, drawBackGlowRamp},
 };
-
-bool writePicture(const PictureRecipe& recipe, const std::string& dataDir, std::string& error)
-{
-    const float frameWidth = recipe.frameWidth > 0 ? recipe.frameWidth : static_cast<float>(recipe.width);
-    const float frameHeight = recipe.frameHeight > 0 ? recipe.frameHeight : static_cast<float>(recipe.height);
-    Canvas canvas = makeCanvas(recipe.width, recipe.height, frameWidth, frameHeight);
-    recipe.draw(canvas);
-    const std::vector<uint8_t> rgba = canvasToRgba8(canvas, recipe.ditherSeed, Rgb{0, 0, 0});
-    TgaSource source;
-    source.width = recipe.width;
-    source.height = recipe.height;
-    source.rgba = rgba.data();
-    if (!writeTgaFile(dataDir + "/" + recipe.fileName, source, recipe.bitsPerPixel, TgaEncoding::Uncompressed, error)) {
-        error = std::string(recipe.fileName) + ": " + error;
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -273,8 +249,13 @@ int main(int argc, char** argv)
             return false;
         bool ok = writeModels(font, dataDir, error);
         closeFont(font);
-        for (const PictureRecipe& recipe : PICTURES)
-            ok = ok && writePicture(recipe, dataDir, error);
+        for (const PictureEntry& entry : PICTURES) {
+            auto draw = [&](Canvas& canvas, std::string&) {
+                entry.draw(canvas);
+                return true;
+            };
+            ok = ok && makePicture(entry.recipe, draw, dataDir, error);
+        }
         return ok;
     });
 }

@@ -2,7 +2,6 @@
 // title card and the plasma colour map into <run dir>/data/. Everything is drawn from code and
 // the output is the same on every run.
 #include "tools/common/generator_main.h"
-#include "tools/common/tga_write.h"
 #include "tools/palette_data/palette_data.h"
 
 #include <cstdio>  // printf
@@ -10,18 +9,6 @@
 namespace {
 
 using DrawPicture = bool (*)(Canvas&, PaletteFonts&, std::string&);
-
-struct PictureRecipe {
-    const char* fileName;
-    int width;
-    int height;
-    float frameWidth;  // the frame the draw function works in
-    float frameHeight;
-    int bitsPerPixel;
-    TgaEncoding encoding;
-    uint32_t ditherSeed;  // 0 for lookup tables: their values are meant exactly
-    Rgb transparentColor;
-};
 
 struct PictureEntry {
     PictureRecipe recipe;
@@ -45,29 +32,14 @@ const PictureEntry PICTURES[] = {
     {{"7.tga", 256, 256, 1.0f, 1.0f, 24, RAW, 0, NO_COLOR}, drawPlasmaColours},
 };
 
-bool makePicture(const PictureEntry& entry, PaletteFonts& fonts, const std::string& dataDir, std::string& error)
-{
-    const PictureRecipe& recipe = entry.recipe;
-    Canvas canvas = makeCanvas(recipe.width, recipe.height, recipe.frameWidth, recipe.frameHeight);
-    if (!entry.draw(canvas, fonts, error)) {
-        error = std::string(recipe.fileName) + ": " + error;
-        return false;
-    }
-    const std::vector<uint8_t> rgba = canvasToRgba8(canvas, recipe.ditherSeed, recipe.transparentColor);
-    TgaSource source;
-    source.width = recipe.width;
-    source.height = recipe.height;
-    source.rgba = rgba.data();
-    return writeTgaFile(dataDir + "/" + recipe.fileName, source, recipe.bitsPerPixel, recipe.encoding, error);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return runGenerator("palette_data", argc, argv, [](const std::string& dataDir, std::string& error) {
         auto make = [&](const PictureEntry& entry, PaletteFonts& fonts, std::string& e) {
-            return makePicture(entry, fonts, dataDir, e);
+            auto draw = [&](Canvas& canvas, std::string& drawError) { return entry.draw(canvas, fonts, drawError); };
+            return makePicture(entry.recipe, draw, dataDir, e);
         };
         const bool ok = makeEachWithFonts(PICTURES, make, error);
         if (ok)

@@ -24,25 +24,16 @@ const RingFile RING_FILES[RING_COUNT] = {
 const char SPHERE_FILE[] = "sphere1.3dm";
 const char SPHERE_OBJECT[] = "sphere1";
 
-bool writeMesh(const std::string& dataDir, const char* fileName, const Model3dmMesh& mesh, std::string& error)
-{
-    if (!write3dm(dataDir + "/" + fileName, mesh, nullptr, error)) {
-        error = std::string(fileName) + ": " + error;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return runGenerator("rings-data", argc, argv, [](const std::string& dataDir, std::string& error) {
-        bool ok = writeMesh(dataDir, SPHERE_FILE, buildSphereMesh(SPHERE_OBJECT), error) &&
+        bool ok = writeModelFile(dataDir, SPHERE_FILE, buildSphereMesh(SPHERE_OBJECT), error) &&
                   writeSphereTextureSet(dataDir, SPHERE_OBJECT, error);
         for (int i = 0; ok && i < RING_COUNT; ++i) {
             const RingFile& ring = RING_FILES[i];
-            ok = writeMesh(dataDir, ring.fileName, buildRingMesh(ring.objectName, RING_RADII[i]), error) &&
+            ok = writeModelFile(dataDir, ring.fileName, buildRingMesh(ring.objectName, RING_RADII[i]), error) &&
                  writeRingTextureSet(dataDir, ring.objectName, ring.metal, i, error);
         }
         if (ok)

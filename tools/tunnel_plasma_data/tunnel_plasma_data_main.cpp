@@ -12,23 +12,14 @@ const char TUNNEL_OBJECT[] = "tunnel";  // also its texture-set key
 const char SPHERE_FILE[] = "xmixsphere.3dm";
 const char SPHERE_OBJECT[] = "xmix";    // the set whose base is "xmix.tga"
 
-bool writeMesh(const std::string& dataDir, const char* fileName, const Model3dmMesh& mesh, std::string& error)
-{
-    if (!write3dm(dataDir + "/" + fileName, mesh, nullptr, error)) {
-        error = std::string(fileName) + ": " + error;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return runGenerator("tunnel-plasma-data", argc, argv, [](const std::string& dataDir, std::string& error) {
-        return writeMesh(dataDir, TUNNEL_FILE, buildTunnelMesh(TUNNEL_OBJECT), error) &&
+        return writeModelFile(dataDir, TUNNEL_FILE, buildTunnelMesh(TUNNEL_OBJECT), error) &&
                writeTunnelTextureSet(dataDir, TUNNEL_OBJECT, error) &&
-               writeMesh(dataDir, SPHERE_FILE, buildSphereMesh(SPHERE_OBJECT), error) &&
+               writeModelFile(dataDir, SPHERE_FILE, buildSphereMesh(SPHERE_OBJECT), error) &&
                writeSphereTextureSet(dataDir, SPHERE_OBJECT, error) && writePlasmaPictures(dataDir, error);
     });
 }
