@@ -309,4 +309,5 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     {"paletteEditCount", OUTSIDE_FILES},
     {"levelSavedEditCount", OUTSIDE_FILES},
     {"paletteSavedEditCount", OUTSIDE_FILES},
+    {"levelFileFailures", OUTSIDE_FILES},
 };

@@ -116,7 +116,7 @@ std::map<int, std::string> readmeStatusTable()
 }
 
 // A run directory of the test's own: the run directory's files linked one by one, but for the
-// files given here (a path below it, its text, or a FIFO for "<fifo>").
+// files given here (a path below it, its text, a FIFO for "<fifo>" or a folder for "<folder>").
 fs::path runDirWith(const std::string& name, const std::map<std::string, std::string>& own)
 {
     const fs::path dir = scratchPath(name);
@@ -131,6 +131,8 @@ fs::path runDirWith(const std::string& name, const std::map<std::string, std::st
     for (const auto& [path, text] : own) {
         if (text == "<fifo>")
             EXPECT_EQ(mkfifo((dir / path).c_str(), 0600), 0) << path;
+        else if (text == "<folder>")
+            fs::create_directories(dir / path);
         else
             std::ofstream(dir / path) << text;
     }
@@ -176,6 +178,11 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
          "a level", "level nosuch.level not read: No such file or directory"},
         {"the level the game starts from refused", {{"walk.keys", walk}, {"level1.level", "no level\n"}}, "",
          "demo-capture --game --keys walk.keys --out out --frames 3", 1, "a level",
+         "demo-capture: 1 level file not read or not saved during the run"},
+        // A box placed in the editor, then F1 saves it: the save's temporary file cannot be made.
+        {"an editor save that fails",
+         {{"edit.keys", "2 +F1\n3 -F1\n5 +SPACE\n6 -SPACE\n8 +F1\n9 -F1\n"}, {"out/level1.level.tmp", "<folder>"}},
+         "", "demo-capture --game --keys edit.keys --out out --frames 12", 1, "the editor could not save",
          "demo-capture: 1 level file not read or not saved during the run"},
         {"a bad command line", {}, "", "demo-bench --frames 0", 2, "a bad command line",
          "demo-bench: --frames: 0 is out of range"},
