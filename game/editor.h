@@ -4,12 +4,8 @@
 
 #include "game/game_state.h"  // cursorX, cursorY, cursorWidth, cursorHeight, paletteMode, ...
 
-extern float stepX;
-extern float stepY;
 extern float gridSizeX;
 extern float gridSizeY;
-extern float frameStepX;
-extern float frameStepY;
 extern bool snapToGrid;
 extern bool liftDestinationPending;
 extern bool flyerDestinationPending;

@@ -8,7 +8,6 @@ bool gameHasGlContext()
 }
 
 // The game frame's timing and mode.
-int32_t substepCount = 20;
 float substepFactor = 1.0f;
 float frameStepFactor = 0.0f;
 int32_t gameFrameMs = 0;

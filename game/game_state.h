@@ -14,7 +14,7 @@
 bool gameHasGlContext();
 
 // The game frame's timing and mode (game/game_frame.h).
-extern int32_t substepCount;       // 20; never changed
+constexpr int32_t substepCount = 20;
 extern float substepFactor;        // motion of one substep in 60 Hz frames; 1.0 at start
 extern float frameStepFactor;      // 1.5 x substepFactor, for the per-frame animations
 extern int32_t gameFrameMs;
