@@ -1,6 +1,6 @@
 // The built programs themselves: the demo end to end, and the capture tool over the timeline.
 #include "app/frame.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "png_read.h"
 #include "program_runner.h"
 

@@ -1,7 +1,7 @@
 // The light table: every preset's lights and the generator state it leaves, the flash-light
 // fade, orbits, and the upload into fixed-function GL lights and into program uniform arrays.
 #include "core/clock.h"
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "platform/crt_random.h"
 #include "platform/os_services.h"
 #include "render/lights.h"

@@ -1,6 +1,6 @@
 // The opening scene: the quad arithmetic over small picture fixtures, the read-back guard, the
 // GPU placement against the immediate-mode loop, and captures of the real scene.
-#include "gl_test_context.h"
+#include "tests/gl_test_context.h"
 #include "gfx/shaders.h"
 #include "gfx/tga.h"
 #include "gfx/textures.h"
