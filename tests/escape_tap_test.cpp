@@ -16,6 +16,21 @@ struct TappedProgram {
     const char* readyLine;  // printed once the program's main loop is about to run its frames
 };
 
+// A fresh working folder: the run directory's data linked, its level, palette and soundtrack
+// copied (the ones it has).
+std::filesystem::path tapFolder(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = scratchPath(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(fs::path(RUN_DIR) / "data", dir / "data");
+    for (const char* file : {"level1.level", "palette.level", "mornglow.mp3"})
+        if (fs::exists(fs::path(RUN_DIR) / file))
+            fs::copy_file(fs::path(RUN_DIR) / file, dir / file);
+    return dir;
+}
+
 TEST(EscapeTap, EndsTheProgramOnTheSoftwareRenderer)
 {
     const TappedProgram programs[] = {
@@ -24,13 +39,7 @@ TEST(EscapeTap, EndsTheProgramOnTheSoftwareRenderer)
     };
     for (const TappedProgram& program : programs) {
         SCOPED_TRACE(program.name);
-        std::filesystem::path dir = scratchPath(std::string("mornglow-escape-") + program.name);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::create_directory_symlink(std::filesystem::path(RUN_DIR) / "data", dir / "data");
-        for (const char* file : {"level1.level", "palette.level", "mornglow.mp3"})
-            if (std::filesystem::exists(std::filesystem::path(RUN_DIR) / file))
-                std::filesystem::copy_file(std::filesystem::path(RUN_DIR) / file, dir / file);
+        const std::filesystem::path dir = tapFolder(std::string("mornglow-escape-") + program.name);
         // One tap a second after the program is ready, then up to a minute for it to end.
         std::ofstream(dir / "tap.sh") << "unset GALLIUM_NOOP\n"
                                          "SDL_AUDIODRIVER=dummy timeout 240 stdbuf -oL " BINARY_DIR "/"
@@ -59,12 +68,7 @@ TEST(EscapeTap, EndsTheProgramOnTheSoftwareRenderer)
 TEST(EscapeTap, InTheEditorKeepsTheEditsBesideTheLevel)
 {
     namespace fs = std::filesystem;
-    fs::path dir = scratchPath("mornglow-escape-editor");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::create_directory_symlink(fs::path(RUN_DIR) / "data", dir / "data");
-    for (const char* file : {"level1.level", "palette.level"})
-        fs::copy_file(fs::path(RUN_DIR) / file, dir / file);
+    const fs::path dir = tapFolder("mornglow-escape-editor");
     // Keys held over a few frames each: the editor reads right CTRL as held when DELETE goes down.
     std::ofstream(dir / "tap.sh") << "GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy timeout 240 stdbuf -oL " BINARY_DIR
                                      "/demo-game > out.txt 2> err.txt &\n"
