@@ -162,6 +162,20 @@ struct ExpectedGlErrors {
     GlErrorSink previous;
 };
 
+// The window position of a point under the given modelview and the current projection and
+// viewport.
+inline void windowPosition(const GLdouble model[16], float x, float y, float z, float& wx, float& wy)
+{
+    GLdouble proj[16];
+    GLint view[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    glGetIntegerv(GL_VIEWPORT, view);
+    GLdouble sx = 0, sy = 0, sz = 0;
+    gluProject(x, y, z, model, proj, view, &sx, &sy, &sz);
+    wx = static_cast<float>(sx);
+    wy = static_cast<float>(sy);
+}
+
 // Reads RGBA pixels of the bound read framebuffer, bottom row first.
 inline std::vector<uint8_t> readPixelsRgba(int x, int y, int w, int h)
 {

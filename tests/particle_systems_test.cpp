@@ -255,15 +255,9 @@ std::vector<uint8_t> pixelAt(int x, int y)
 // Window position of a point under the projection above and the sorted draw's look-at.
 void sortedScreenPosition(float x, float y, float z, float& wx, float& wy)
 {
-    GLdouble model[16], proj[16];
-    GLint view[4];
+    GLdouble model[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glGetIntegerv(GL_VIEWPORT, view);
-    GLdouble sx = 0, sy = 0, sz = 0;
-    gluProject(x, y, z, model, proj, view, &sx, &sy, &sz);
-    wx = static_cast<float>(sx);
-    wy = static_cast<float>(sy);
+    windowPosition(model, x, y, z, wx, wy);
 }
 
 TEST_F(ParticleSystemsGl, SortedDrawPutsBrightSpritesWhereTheParticlesAre)

@@ -88,19 +88,6 @@ std::vector<uint8_t> pixelAt(int x, int y)
     return readPixelsRgba(x, y, 1, 1);
 }
 
-// The window position of a point under the given modelview and the current projection.
-void project(const GLdouble model[16], float x, float y, float z, float& wx, float& wy)
-{
-    GLdouble proj[16];
-    GLint view[4];
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    glGetIntegerv(GL_VIEWPORT, view);
-    GLdouble sx = 0, sy = 0, sz = 0;
-    gluProject(x, y, z, model, proj, view, &sx, &sy, &sz);
-    wx = static_cast<float>(sx);
-    wy = static_cast<float>(sy);
-}
-
 void loadPerspective()
 {
     glMatrixMode(GL_PROJECTION);
@@ -462,7 +449,7 @@ TEST_F(UnreachedGl, PlainParticlesClearTurnAndDrawTheCloud)
         if (p[2] > 7.0f)
             continue;
         float wx = 0, wy = 0;
-        project(lookAt, p[0], p[1], p[2], wx, wy);
+        windowPosition(lookAt, p[0], p[1], p[2], wx, wy);
         if (wx < 100 || wx > W - 100 || wy < 100 || wy > H - 100)
             continue;
         if (nearest < 0 || p[2] > s->positions[nearest][2]) {
@@ -542,7 +529,7 @@ TEST_F(UnreachedGl, LightGlowsSitAtTheFirstLights)
     GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (int i = 0; i < 3; ++i) {
         float wx = 0, wy = 0;
-        project(identity, at[i][0], at[i][1], at[i][2], wx, wy);
+        windowPosition(identity, at[i][0], at[i][1], at[i][2], wx, wy);
         const std::vector<uint8_t> p = pixelAt(static_cast<int>(wx), static_cast<int>(wy));
         if (i < 2)
             EXPECT_GT(p[0] + p[1] + p[2], 300) << "light " << i;
