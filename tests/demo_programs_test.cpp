@@ -85,7 +85,8 @@ struct SceneProbe {
 
 // One time inside each scene window, about half a second after its cut (the scenes start at
 // 0, 12.09, 29.61, 41.87, 55.88, 84.79, 104.93, 111.94 and 160.99 s): each time is stepped
-// from its scene's start, and a later one would only cost frames.
+// from its scene's start, and a later one would only cost frames. Whole-second steps make that
+// the cut's frame and the probe's.
 const SceneProbe SCENE_PROBES[] = {
     {0.5, STATE_PICTURE}, {12.5, STATE_PALETTE_LOGO}, {30.0, STATE_RADIAL_BLUR},
     {42.5, STATE_DISCO_BALL}, {56.5, STATE_TUNNEL}, {85.5, STATE_RINGS},
@@ -99,7 +100,7 @@ TEST(CaptureTool, WritesOnePictureOfTheRightStatePerTime)
     std::string times;
     for (const SceneProbe& probe : SCENE_PROBES)
         times += (times.empty() ? "" : ",") + std::to_string(probe.seconds);
-    ProgramRun run = runProgram(std::string(BINARY_DIR) + "/demo-capture --step-ms 250 --out '" + out.string() +
+    ProgramRun run = runProgram(std::string(BINARY_DIR) + "/demo-capture --step-ms 1000 --out '" + out.string() +
                                 "' --at " + times);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
 

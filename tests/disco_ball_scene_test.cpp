@@ -185,7 +185,9 @@ TEST(DiscoBallCapture, TheBrightCentreFollowsTheBob)
 
     std::filesystem::path out = scratchPath("mornglow-disco-bob");
     std::filesystem::remove_all(out);
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 200 --out '" + out.string() +
+    // The bob follows the scene clock; the spin, which long steps change, does not move the
+    // bright centre: whole-second steps do.
+    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 1000 --out '" + out.string() +
                                 "' --at " + times);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     for (int i = 0; i < 2; ++i) {

@@ -255,7 +255,10 @@ struct PictureCaptures {
     RgbaPicture holdA, holdB, dissolving, nearEnd;
 };
 
-const char* const PICTURE_CAPTURE_ARGUMENTS = "--step-ms 100 --at 0.5,1.5,6,11.9";
+// The scene draws from its clock alone and restarts that clock on the step that reaches 2 s,
+// which whole-second steps from the cut land on exactly: they show the same four frames as
+// short ones.
+const char* const PICTURE_CAPTURE_ARGUMENTS = "--step-ms 1000 --at 0.5,1.5,6,11.9";
 
 // One capture of the four frames for both cases that check the real scene.
 TEST(SharedCapture, PictureSceneCapture)

@@ -69,7 +69,8 @@ TEST(PolkaEffect, ZoomEndsWithTheHighPassPass)
 {
     // z reaches 128 after 826.7 frames (13.78 s): before it the screen mask blackens the
     // corners, from then on the high-pass of the scene target covers the whole screen.
-    std::vector<RgbaPicture> frames = captureEffect("polkazoom", "13.5,14", 500.0);
+    // z follows the effect's clock: whole-second steps show the same frames.
+    std::vector<RgbaPicture> frames = captureEffect("polkazoom", "13.5,14", 1000.0);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_LT(cornerLevel(frames[0]), 3.0);
     EXPECT_GT(cornerLevel(frames[1]), 30.0);

@@ -470,7 +470,8 @@ TEST(RingsCapture, CornersShowTheSteadyBackgroundPicture)
 {
     std::filesystem::path out = scratchPath("mornglow-rings-capture");
     std::filesystem::remove_all(out);
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 250 --out '" + out.string() +
+    // Nothing the rings scene animates reaches the corners: whole-second steps show them the same.
+    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 1000 --out '" + out.string() +
                                 "' --at 86.0,90.0");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
 
