@@ -7,16 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
+
+// The scenes' sphere and dust as a process that never loaded them has them, for the life of a
+// case: a case before may have loaded them.
+struct ScenesNotLoaded {
+    Model* sphere = std::exchange(tunnelSphereModel, nullptr);
+    ParticleSystem* dust = std::exchange(dustParticles, nullptr);
+    ~ScenesNotLoaded()
+    {
+        tunnelSphereModel = sphere;
+        dustParticles = dust;
+    }
+};
 
 // Without the scenes loaded it still runs cleanly and leaves the shadow target bound.
 TEST(DebugDepthView, DrawsIntoTheShadowTargetAndLeavesItBound)
 {
     REQUIRE_GL_CONTEXT();
+    ScenesNotLoaded notLoaded;
     initShadowPrograms();
     ASSERT_NE(shadowTarget.framebuffer, 0u);
-    ASSERT_EQ(tunnelSphereModel, nullptr);
-    ASSERT_EQ(dustParticles, nullptr);
     while (glGetError() != GL_NO_ERROR) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget.framebuffer);

@@ -37,11 +37,13 @@ inline GlTestContext& glTestContext()
     return shared;
 }
 
-// A GL test fails when no context can be made: GL paths must run under Xvfb.
+// A GL test fails when no context can be made: GL paths must run under Xvfb. The context it
+// gets is in a new context's state, whatever the test before it in the process left.
 #define REQUIRE_GL_CONTEXT()                                                                     \
     do {                                                                                         \
         if (!glTestContext().ready)                                                              \
             FAIL() << "no OpenGL 4.5 context (run under Xvfb): " << SDL_GetError();              \
+        restoreGlDefaults();                                                                     \
     } while (0)
 
 // No GL context current while it lives, as in a program that never made one: for the cases
@@ -64,31 +66,88 @@ struct NoCurrentGlContext {
     NoCurrentGlContext& operator=(const NoCurrentGlContext&) = delete;
 };
 
-// Puts the shared context back in the state a new one has, for the tests that run after.
+// Puts the shared context back in the state a new one has, for what the engine and the tests
+// change: each GL test starts from it, as it would in a process of its own.
 inline void restoreGlDefaults()
 {
-    if (!glTestContext().ready)
+    GlTestContext& shared = glTestContext();
+    if (!shared.ready)
         return;
+    SDL_GL_MakeCurrent(shared.window, shared.context);  // a case may leave its own current
     shaderLoader.unuse();
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
     glViewport(0, 0, 1920, 1080);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    for (int unit = 3; unit >= 0; --unit) {
+    glScissor(0, 0, 1920, 1080);
+    glDepthRange(0.0, 1.0);
+    // Stacks a test left pushed, then identities.
+    const GLenum stacks[][2] = {{GL_PROJECTION, GL_PROJECTION_STACK_DEPTH}, {GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH}};
+    for (const auto& stack : stacks) {
+        glMatrixMode(stack[0]);
+        GLint depth = 1;
+        for (glGetIntegerv(stack[1], &depth); depth > 1; --depth)
+            glPopMatrix();
+        glLoadIdentity();
+    }
+    for (int unit = 7; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+        for (GLenum coord : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
+            glDisable(coord);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glMatrixMode(GL_TEXTURE);
+        GLint depth = 1;
+        for (glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &depth); depth > 1; --depth)
+            glPopMatrix();
+        glLoadIdentity();
     }
-    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
+        glDisableClientState(array);
+    for (GLuint attribute = 0; attribute < 16; ++attribute)
+        glDisableVertexAttribArray(attribute);
+    for (GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST,
+             GL_LIGHTING, GL_COLOR_MATERIAL, GL_NORMALIZE, GL_FOG, GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE,
+             GL_LINE_SMOOTH, GL_POINT_SMOOTH, GL_POINT_SPRITE, GL_PROGRAM_POINT_SIZE, GL_CLIP_PLANE0, GL_CLIP_PLANE1,
+             GL_CLIP_PLANE2, GL_CLIP_PLANE3, GL_CLIP_PLANE4, GL_CLIP_PLANE5})
+        glDisable(capability);
+    for (GLenum light = GL_LIGHT0; light <= GL_LIGHT7; ++light)
+        glDisable(light);
+    glEnable(GL_DITHER);
+    glEnable(GL_MULTISAMPLE);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilMask(~0u);
+    glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ZERO);
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPolygonOffset(0.0f, 0.0f);
+    glShadeModel(GL_SMOOTH);
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClearStencil(0);
     glColor4f(1, 1, 1, 1);
+    glNormal3f(0, 0, 1);
 }
 
 // Identity projection and modelview over the caller's, both pushed; the modelview is current.

@@ -20,6 +20,9 @@ namespace {
 
 std::string creationOutput;
 bool creationResult = false;
+// The names that creation printed: a later case of the process may create the targets again.
+RenderTarget createdTarget3{};
+uint32_t createdGlowMask = 0;
 
 // The targets and programs are made once for all cases of this file.
 void ensureScreenTargets()
@@ -31,6 +34,8 @@ void ensureScreenTargets()
     testing::internal::CaptureStdout();
     creationResult = createScreenTargets();
     creationOutput = testing::internal::GetCapturedStdout();
+    createdTarget3 = screenTarget3;
+    createdGlowMask = glowMaskTexture;
 }
 
 #define REQUIRE_SCREEN_TARGETS()                                                                  \
@@ -133,10 +138,10 @@ GLint textureParameter(GLuint texture, GLenum name, bool level)
 TEST(RenderTargets, CreationBindsTheSceneTargetAndLoadsTheScreenPrograms)
 {
     REQUIRE_SCREEN_TARGETS();
-    EXPECT_NE(creationOutput.find("fb3 init " + std::to_string(screenTarget3.framebuffer) + ", " +
-                                  std::to_string(screenTarget3.colorTexture) + "\n"),
+    EXPECT_NE(creationOutput.find("fb3 init " + std::to_string(createdTarget3.framebuffer) + ", " +
+                                  std::to_string(createdTarget3.colorTexture) + "\n"),
               std::string::npos);
-    EXPECT_NE(creationOutput.find("fb mask texture " + std::to_string(glowMaskTexture) + "\n"), std::string::npos);
+    EXPECT_NE(creationOutput.find("fb mask texture " + std::to_string(createdGlowMask) + "\n"), std::string::npos);
     EXPECT_EQ(creationOutput.find("ERROR"), std::string::npos) << creationOutput;
     for (uint32_t program : {screenFxProgram, tresholdProgram, hblurProgram, screenBlendProgram, screenShadeProgram,
                              motionBlurProgram, screenPassthroughProgram, offsetXProgram, lensProgram,

@@ -22,6 +22,9 @@ struct ShadowSetUp {
     std::string output;
     GLint framebufferAfter = 0;
     GLint programAfter = 0;
+    // What this set-up made: a later case of the process may run the set-up again.
+    ShadowMap target{};
+    uint32_t depthProgram = 0;
 };
 
 // The shadow programs need the screen passthrough program for the view: both are made once.
@@ -39,6 +42,8 @@ const ShadowSetUp& ensureShadowPrograms()
         setUp.output = testing::internal::GetCapturedStdout();
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &setUp.framebufferAfter);
         glGetIntegerv(GL_CURRENT_PROGRAM, &setUp.programAfter);
+        setUp.target = shadowTarget;
+        setUp.depthProgram = shadowDepthProgram;
     }
     return setUp;
 }
@@ -112,14 +117,14 @@ TEST(ShadowMap, TargetIsCompleteAt4096WithItsPrograms)
 {
     REQUIRE_SHADOW_PROGRAMS();
     const ShadowSetUp& setUp = ensureShadowPrograms();
-    EXPECT_NE(setUp.output.find("shmap init " + std::to_string(shadowTarget.framebuffer) + ", " +
-                                std::to_string(shadowTarget.colorTexture) + "\nshadow mapping buffer created\n"),
+    EXPECT_NE(setUp.output.find("shmap init " + std::to_string(setUp.target.framebuffer) + ", " +
+                                std::to_string(setUp.target.colorTexture) + "\nshadow mapping buffer created\n"),
               std::string::npos)
         << setUp.output;
     EXPECT_EQ(setUp.output.find("ERROR"), std::string::npos) << setUp.output;
     EXPECT_EQ(setUp.output.find("can't create framebuffer"), std::string::npos);
-    EXPECT_EQ(setUp.framebufferAfter, static_cast<GLint>(shadowTarget.framebuffer));
-    EXPECT_EQ(setUp.programAfter, static_cast<GLint>(shadowDepthProgram)) << "the depth program is made current";
+    EXPECT_EQ(setUp.framebufferAfter, static_cast<GLint>(setUp.target.framebuffer));
+    EXPECT_EQ(setUp.programAfter, static_cast<GLint>(setUp.depthProgram)) << "the depth program is made current";
     for (uint32_t program : {passthroughProgram, dofBlurProgram, nukeFxProgram, viewMixProgram, dofBlur1Program,
                              shadowDepthProgram, shadowLitProgram, shadowFogProgram, shadowSpecularProgram})
         EXPECT_NE(program, 0u);

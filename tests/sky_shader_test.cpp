@@ -20,6 +20,9 @@ constexpr int WINDOW_WIDTH = 1920;
 constexpr int WINDOW_HEIGHT = 1080;
 constexpr size_t PIXEL_COUNT = static_cast<size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT;
 
+// The time the program starts with, taken before any case runs a pass.
+const float skyTimeAtStart = skyTime;
+
 float uploadedTime(uint32_t program)
 {
     float value = -1.0f;
@@ -130,10 +133,11 @@ protected:
     static void atMs(double ms) { setVirtualCounter(static_cast<long long>(ms * 1.0e6)); }
 };
 
-// Runs first in the program, before any other pass has advanced the time.
+// From the time the program starts with, whatever passes ran before in the process.
 TEST_F(SkyPasses, FirstPassUploadsTheInitialTimeZero)
 {
-    ASSERT_EQ(skyTime, 0.0f);
+    ASSERT_EQ(skyTimeAtStart, 0.0f);
+    skyTime = skyTimeAtStart;
     atMs(500.0);
     drawSkyOrClouds(0);
     EXPECT_EQ(uploadedTime(cloudProgram), 0.0f);
