@@ -6,7 +6,7 @@
 #include "game/enemies.h"
 #include "game/game_camera.h"    // isEnemyNearView, heroFadeViewY
 #include "game/game_resources.h" // enemyModels, orbModels, tileDepthProgram, tileLitProgram
-#include "game/game_state.h"  // spinAngle, walkFrame, gameHasGlContext, muzzleFlashFade, substepFactor
+#include "game/game_state.h"  // spinAngle, walkFrame, substepFactor
 #include "game/orb_glow.h"
 #include "platform/crt_random.h"
 #include "platform/gl_api.h"
@@ -62,7 +62,12 @@ static int pickOrbModel(int index)
     return crtRand() % ORB_MODEL_COUNT + 1;
 }
 
-void drawEnemiesShadowPass()
+static int lastEnemyIndex()
+{
+    return enemyCount < ENEMY_CAPACITY ? enemyCount : ENEMY_CAPACITY - 1;
+}
+
+void advanceEnemyAnimation(EnemyPassView& view)
 {
     float restartProbe = 0.0f;
     tween(sceneStartMs, 1.0, 110.0, TWEEN_WRAP, 1.6f, &walkFrame);
@@ -74,9 +79,9 @@ void drawEnemiesShadowPass()
     }
     float glowClock = 1.0f;
     tween(sceneStartMs, 1.0, 99.0, TWEEN_WRAP, 1.6f, &glowClock);
-    const bool gl = gameHasGlContext();
-    const int last = enemyCount < ENEMY_CAPACITY ? enemyCount : ENEMY_CAPACITY - 1;
+    const int last = lastEnemyIndex();
     for (int i = 0; i <= last; ++i) {
+        view.health[i] = enemyTable.health[i];
         if (!(enemyTable.health[i] > 0.0f))
             continue;
         enemyFrame[i] = enemyTable.animPhase[i] + walkFrame;
@@ -85,20 +90,40 @@ void drawEnemiesShadowPass()
         enemyGlowPhase[i] = glowClock + enemyTable.animPhase[i];
         if (enemyGlowPhase[i] > 100.0f)
             enemyGlowPhase[i] -= 100.0f;
-        if (!gl)
+    }
+}
+
+void advanceOrbFades(EnemyPassView& view)
+{
+    const int last = lastEnemyIndex();
+    for (int i = 0; i <= last; ++i) {
+        if (!(enemyTable.health[i] > 0.0f) || !isEnemyNearView(i) || enemyTable.type[i] != ENEMY_ORB)
+            continue;
+        view.orbModel[i] = pickOrbModel(i);
+        // A collected orb fades out: its health is the fade clock.
+        if (enemyTable.health[i] >= ORB_COLLECTED_HEALTH)
+            advanceFadeTimer(enemyTable.health[i], substepFactor);
+    }
+}
+
+void drawEnemiesShadowPass(const EnemyPassView& view)
+{
+    const int last = lastEnemyIndex();
+    for (int i = 0; i <= last; ++i) {
+        if (!(view.health[i] > 0.0f))
             continue;
         placeEnemy(i, FLYER_LIFT_SHADOW);
         const int program = static_cast<int>(tileDepthProgram);
         if (isWalkerOrJumper(i)) {
             if (enemyModels[0])
                 drawModelDepthBlend(*enemyModels[0], static_cast<int>(enemyFrame[i]), WALKER_SECOND_FRAME, -1, 0.0f,
-                                    muzzleFlashFade, program);
+                                    view.flashFade, program);
         } else if (enemyTable.type[i] == ENEMY_FLYER) {
             if (enemyModels[1])
                 drawModelDepth(*enemyModels[1], FLYER_FRAME, program);
         } else if (enemyTable.type[i] == ENEMY_ORB) {
             // An orb still to collect stands on its own; a collected one keeps the spin.
-            if (enemyTable.health[i] < ORB_COLLECTED_HEALTH)
+            if (view.health[i] < ORB_COLLECTED_HEALTH)
                 glLoadIdentity();
             placeOrb(i);
             if (orbModels[0])
@@ -107,45 +132,39 @@ void drawEnemiesShadowPass()
     }
 }
 
-void drawEnemiesLitPass()
+void drawEnemiesLitPass(const EnemyPassView& view)
 {
-    const bool gl = gameHasGlContext();
-    if (gl) {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-    }
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     const int program = static_cast<int>(tileLitProgram);
-    const int last = enemyCount < ENEMY_CAPACITY ? enemyCount : ENEMY_CAPACITY - 1;
+    const int last = lastEnemyIndex();
     for (int i = 0; i <= last; ++i) {
-        if (!(enemyTable.health[i] > 0.0f) || !isEnemyNearView(i))
+        if (!(view.health[i] > 0.0f) || !isEnemyNearView(i))
             continue;
         if (enemyTable.type[i] != ENEMY_ORB) {
-            if (!gl)
-                continue;
             placeEnemy(i, FLYER_LIFT_LIT);
             if (isWalkerOrJumper(i)) {
                 if (enemyModels[0])
                     drawModelShadowedBlend(*enemyModels[0], program, static_cast<int>(enemyFrame[i]),
-                                           WALKER_SECOND_FRAME, -1, 0.0f, muzzleFlashFade, heroFadeViewY());
+                                           WALKER_SECOND_FRAME, -1, 0.0f, view.flashFade, view.fadeViewY);
             } else if (enemyTable.type[i] == ENEMY_FLYER && enemyModels[1]) {
                 drawModelShadowed(*enemyModels[1], program, FLYER_FRAME);
             }
             continue;
         }
-        const int m = pickOrbModel(i);
+        const int m = view.orbModel[i];
         Model* orb = orbModels[m - 1];
-        if (!gl || !orb) {
-            // A collected orb fades out: its health is the fade clock.
-            if (enemyTable.health[i] >= ORB_COLLECTED_HEALTH)
-                advanceFadeTimer(enemyTable.health[i], substepFactor);
+        if (!orb)
             continue;
-        }
         glLoadIdentity();
         placeOrb(i);
-        if (enemyTable.health[i] >= ORB_COLLECTED_HEALTH)
-            drawStaticModelFading(*orb, program, enemyTable.health[i], substepFactor);
-        else
+        if (view.health[i] >= ORB_COLLECTED_HEALTH) {
+            // Drawn at the fade clock as the pass found it; the world step has advanced the real one.
+            float fadeClock = view.health[i];
+            drawStaticModelFading(*orb, program, fadeClock, substepFactor);
+        } else {
             drawModelShadowed(*orb, program, -1);
+        }
         drawOrbGlow(i, m);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "game/draw_2d.h"         // prepare2DLayer
 #include "game/game_resources.h"  // the load steps
-#include "game/game_state.h"  // gameHasGlContext, floorProfileId, ceilingProfileId
+#include "game/game_state.h"  // floorProfileId, ceilingProfileId
 #include "game/hud.h"             // loadHudTextures
 #include "game/missiles.h"        // buildMissileSinCosTable
 #include "gfx/height_profile.h"
@@ -36,29 +36,29 @@ static void uploadGameModels()
             uploadModelVertices(backgroundScene->items[i]);
 }
 
-// Everything the game draws with, in an order that fixes the GL names and the generator's
-// sequence. Without a GL context (the world's logic alone) only the tables, the layout and the
-// lights load.
+// Everything the game draws with, in an order that fixes the GL names; then the world's part.
 void loadGameAssets()
 {
-    const bool gl = gameHasGlContext();
-    if (gl)
-        loadHudTextures();
+    loadHudTextures();
+    loadGameTextures();
+    loadGamePrograms();
+    loadGameModels();
+    floorProfileId = loadHeightProfile("hfslope1.tga");
+    ceilingProfileId = loadHeightProfile("heightmap2.tga");
+    loadGameBackground();
+    // The flyby's tile slots take the first six tile models.
+    for (int i = 0; i < FLYBY_TILE_SLOTS; ++i)
+        flybyTileModels[i] = tileModels[i];
+    prepareBloom();   // the editor's, not made at its first frame
+    uploadGameModels();
+    prepare2DLayer();
+    loadGameLayout();
+}
+
+// The tables, the flyer layout and the lights, whose generator draws follow the seeding here.
+void loadGameLayout()
+{
     buildMissileSinCosTable();
-    if (gl) {
-        loadGameTextures();
-        loadGamePrograms();
-        loadGameModels();
-        floorProfileId = loadHeightProfile("hfslope1.tga");
-        ceilingProfileId = loadHeightProfile("heightmap2.tga");
-        loadGameBackground();
-        // The flyby's tile slots take the first six tile models.
-        for (int i = 0; i < FLYBY_TILE_SLOTS; ++i)
-            flybyTileModels[i] = tileModels[i];
-        prepareBloom();   // the editor's, not made at its first frame
-        uploadGameModels();
-        prepare2DLayer();
-    }
     initCloudLayout();
     initDefaultLights();
 }

@@ -17,7 +17,11 @@ extern float cloudZ[CLOUD_COUNT];
 extern float cloudDirection[CLOUD_COUNT];
 extern float cloudSpeed[CLOUD_COUNT];
 
+// Needs a GL context; ends with loadGameLayout.
 void loadGameAssets();
+// The world's share of the load, without GL: the missiles' angle tables, the flyer layout and the
+// default lights.
+void loadGameLayout();
 // Seed 2002, then five draws per flyer.
 void initCloudLayout();
 void initDefaultLights();

@@ -14,7 +14,7 @@
 #include "game/hud.h"
 #include "game/player.h"
 #include "game/restart.h"
-#include "game/game_scene.h"      // renderEditorScene
+#include "game/game_scene.h"      // the views of the game and the editor
 #include "game/weapons.h"
 #include "gfx/render_targets.h"
 #include "gfx/shaders.h"
@@ -82,12 +82,23 @@ void stepGameWorld()
     playerAirborne = 1;
 }
 
+// One view of the world: the state changes of its passes, then its picture when the frame is
+// drawn, or else the effect layer alone (it changes state too and draws through the 2D layer).
+static void runGameView(bool drawn)
+{
+    GameSceneView view;
+    advanceGameScene(view);
+    if (drawn)
+        renderGameFrame(view);
+    else
+        runGameEffects();
+}
+
 // One step of the view-restart wipe (the old view blends to the start view).
-static void runViewRestartWipeStep()
+static void runViewRestartWipeStep(bool drawn)
 {
     debugLog("viewrestarting\n");
-    const bool gl = gameHasGlContext();
-    if (gl) {
+    if (drawn) {
         shaderLoader.use(passthroughProgram);
         bindSampler(passthroughUniforms.of(passthroughProgram)[COLOR_MAP_SAMPLER], 0, screenTarget1.colorTexture);
         glBindFramebuffer(GL_FRAMEBUFFER, screenTarget4.framebuffer);
@@ -99,17 +110,10 @@ static void runViewRestartWipeStep()
     gameCameraX = 0.0f;
     gameCameraY = 0.0f;
     deathBurstAges = false;   // a death during the wipe: the first view has aged the burst already
-    renderGameFrame();
+    runGameView(drawn);
     deathBurstAges = true;
     gameCameraX = keptX;
     gameCameraY = keptY;
-
-    if (gl) {
-        shaderLoader.use(viewMixProgram);
-        bindSampler(viewMixUniforms.of(viewMixProgram)[VIEW_MIX_COLOR_MAP2], 0, screenTarget4.colorTexture);
-        bindSampler(viewMixUniforms.of(viewMixProgram)[VIEW_MIX_COLOR_MAP], 1, screenTarget1.colorTexture);
-        glActiveTexture(GL_TEXTURE0);
-    }
 
     wipeX += WIPE_SPEED * substepFactor;
     if (wipeX > VIEW_WIDTH) {
@@ -118,7 +122,11 @@ static void runViewRestartWipeStep()
         gameCameraY = 0.0f;
     }
 
-    if (gl) {
+    if (drawn) {
+        shaderLoader.use(viewMixProgram);
+        bindSampler(viewMixUniforms.of(viewMixProgram)[VIEW_MIX_COLOR_MAP2], 0, screenTarget4.colorTexture);
+        bindSampler(viewMixUniforms.of(viewMixProgram)[VIEW_MIX_COLOR_MAP], 1, screenTarget1.colorTexture);
+        glActiveTexture(GL_TEXTURE0);
         glUniform1f(viewMixUniforms.of(viewMixProgram)[VIEW_MIX_XC], wipeX);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         drawFullScreenQuad();
@@ -131,11 +139,18 @@ void gameFrame()
 {
     fogZFactor = GAME_FOG_Z_FACTOR;
     screenTargetsCleared = false;
+    // The one switch between a drawn frame and the world alone (a test, or a capture that skips
+    // the pictures of most frames): every state change runs either way, the draws only with a
+    // GL context.
+    const bool drawn = gameHasGlContext();
     if (editorMode) {
         editorInput();
-        renderEditorScene();
-        if (gameHasGlContext())
+        GameSceneView view;
+        advanceEditorScene(view);
+        if (drawn) {
+            renderEditorScene(view);
             applyBloom();
+        }
         drawEditorOverlay();
     } else {
         if (worldStepObserver)
@@ -144,10 +159,10 @@ void gameFrame()
         if (worldStepObserver)
             worldStepObserver(true);
         uploadLights();
-        renderGameFrame();
+        runGameView(drawn);
         if (viewRestartActive)
-            runViewRestartWipeStep();
-        if (gameHasGlContext())   // the HUD only draws; the world runs without a window too
+            runViewRestartWipeStep(drawn);
+        if (drawn)
             drawHud();
     }
     screenTargetsCleared = false;   // drawn since: the editor's restart below clears again

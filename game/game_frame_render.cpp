@@ -2,7 +2,7 @@
 
 #include "game/game_effects.h"
 #include "game/game_scene.h"
-#include "game/game_state.h"  // gameHasGlContext, gameCameraX, gameCameraY
+#include "game/game_state.h"  // gameCameraX, gameCameraY
 #include "game/nuke.h"
 #include "gfx/pass_timer.h"
 #include "gfx/render_targets.h"
@@ -11,26 +11,28 @@
 #include "platform/gl_api.h"
 #include "render/screen_passes.h"  // full-screen quad and passes
 
-void renderGameFrame()
+bool runGameEffects()
 {
-    const bool gl = gameHasGlContext();
-    renderGameScene();
-    // The bloom's composite on the screen is covered by the frame's last full-screen pass, and
-    // nothing reads its targets before the next scene clears them: only its effects on the
-    // state and the mask scroll remain.
-    if (gl) {
-        skipCoveredBloom();
-        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget1.framebuffer);
-    }
     beginPass("effects_2d");
     drawGameEffects();
     endPass();
-    if (nukeRadius > 0.0f) {
-        beginPass("nuke_rings");
-        updateNukeShockwave();
-        endPass();
-        if (!gl)
-            return;
+    if (!(nukeRadius > 0.0f))
+        return false;
+    beginPass("nuke_rings");
+    updateNukeShockwave();
+    endPass();
+    return true;
+}
+
+void renderGameFrame(const GameSceneView& view)
+{
+    renderGameScene(view);
+    // The bloom's composite on the screen is covered by the frame's last full-screen pass, and
+    // nothing reads its targets before the next scene clears them: only its effects on the
+    // state and the mask scroll remain.
+    skipCoveredBloom();
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget1.framebuffer);
+    if (runGameEffects()) {
         beginPass("nuke_composite");
         // The shockwave composite: the rings of target 3 push the scene of target 1.
         shaderLoader.use(nukeFxProgram);
@@ -45,8 +47,6 @@ void renderGameFrame()
         endPass();
         return;
     }
-    if (!gl)
-        return;
     beginPass("present");
     shaderLoader.use(passthroughProgram);
     bindSampler(passthroughUniforms.of(passthroughProgram)[COLOR_MAP_SAMPLER], 1, screenTarget1.colorTexture);

@@ -7,7 +7,7 @@
 #include "game/game_assets.h"    // the flyer layout
 #include "game/game_camera.h"    // heroFadeViewY
 #include "game/game_resources.h" // the models, textures and programs
-#include "game/game_state.h"  // substepFactor, gameHasGlContext, gameCameraX, VIEW_WIDTH, ...
+#include "game/game_state.h"  // substepFactor, gameCameraX, VIEW_WIDTH, ...
 #include "game/hero.h"
 #include "game/level_tiles.h"
 #include "core/clock.h"          // tween
@@ -15,6 +15,7 @@
 #include "gfx/render_targets.h"
 #include "gfx/shaders.h"
 #include "gfx/shadow_map.h"
+#include "platform/crt_random.h"     // the tinted draw leaves the generator where the world left it
 #include "platform/gl_api.h"
 #include "render/camera.h"
 #include "render/depth_prepass.h"    // the props' and flyers' depth first
@@ -106,9 +107,7 @@ static void placeFlyerAt(int i, float x)
 
 void placeBackgroundFlyer(int i)
 {
-    const float x = advanceBackgroundFlyer(i);
-    if (gameHasGlContext())
-        placeFlyerAt(i, x);
+    placeFlyerAt(i, advanceBackgroundFlyer(i));
 }
 
 // A flyer placed at x (before parallax) and depth z shows in the view: its centre lies within the
@@ -124,26 +123,41 @@ static bool flyerInView(float x, float z)
 
 void placeBackgroundProps()
 {
-    if (!gameHasGlContext())
-        return;
     glLoadIdentity();
     glTranslatef(0.5f - 7.0f * gameCameraX / (LEVEL_WIDTH - VIEW_WIDTH) / 10.0f,
                  -5.0f - 5.0f * gameCameraY / (LEVEL_HEIGHT - VIEW_HEIGHT) / 10.0f, -4.0f);
     glRotatef(270.0f, 1.0f, 0.0f, 0.0f);
 }
 
-void drawBackgroundShadowPass()
+// The two background passes' state changes: every flyer advances once per pass (the shadow pass
+// draws it one step behind the lit pass), the props' tints take their draws from the runtime
+// generator, and the light box's scales go to the background's and back to the draw family's.
+static void advanceBackground(GameSceneView& view)
 {
     sf = sfbg;
     sfz = sfzbg;
-    const bool gl = gameHasGlContext();
+    for (int i = 0; i < BACKGROUND_FLYER_COUNT; ++i)
+        view.flyerShadowX[i] = advanceBackgroundFlyer(i);
+    for (int i = 0; i < BACKGROUND_FLYER_COUNT; ++i)
+        view.flyerLitX[i] = advanceBackgroundFlyer(i);
+    if (backgroundScene)
+        takeModelListTints(*backgroundScene);
+    sf = TILE_SF;
+    sfz = TILE_SFZ;
+}
+
+// The passes set the light box's scales for their own draws as the world step did.
+void drawBackgroundShadowPass(const GameSceneView& view)
+{
+    sf = sfbg;
+    sfz = sfzbg;
     for (int i = 0; i < BACKGROUND_FLYER_COUNT; ++i) {
-        placeBackgroundFlyer(i);
-        if (gl && flyerModel)
+        placeFlyerAt(i, view.flyerShadowX[i]);
+        if (flyerModel)
             drawModelDepth(*flyerModel, -1, static_cast<int>(backgroundDepthProgram));
     }
     placeBackgroundProps();
-    if (gl && backgroundScene)
+    if (backgroundScene)
         drawModelListDepth(*backgroundScene, static_cast<int>(backgroundDepthProgram));
 }
 
@@ -168,45 +182,41 @@ static void drawBackgroundModels(const float* flyerX, bool depthOnly)
     placeBackgroundProps();
     if (!backgroundScene)
         return;
-    // The props' tinted draw reseeds the generator and takes three draws per prop model.
-    if (depthOnly)
+    if (depthOnly) {
         drawModelListDepthPrepass(*backgroundScene);
-    else
+    } else {
+        // The tinted draw reseeds the generator and takes three draws per prop model; the world
+        // step took them already, so the generator goes on from where the world left it.
+        const unsigned generator = crtRandStateValue();
         drawStaticModelListTinted(*backgroundScene, static_cast<int>(tileLitProgram));
+        crtSrand(generator);
+    }
 }
 
-void drawBackgroundLitPass()
+void drawBackgroundLitPass(const GameSceneView& view)
 {
-    float flyerX[BACKGROUND_FLYER_COUNT];
-    for (int i = 0; i < BACKGROUND_FLYER_COUNT; ++i)
-        flyerX[i] = advanceBackgroundFlyer(i);
-    if (!gameHasGlContext()) {
-        if (backgroundScene)
-            takeModelListTints(*backgroundScene);
-    } else {
-        // The props and flyers overlap back to front: their depth first, then each pixel lit once.
-        // Their colours have alpha 1.
-        applyLitDrawState(GAME_LIT_DRAWS);
-        const bool prepass = depthPrepassKeepsPicture(GAME_LIT_DRAWS, backgroundModelsOpaque);
-        // The scene pass draws the tiles over all of this, white and in the same state: nothing
-        // under them needs light.
-        const bool tilesCover = depthPrepassKeepsPicture(GAME_LIT_DRAWS, tileModelsOpaque);
-        if (tilesCover) {
-            beginCoverMark();
-            drawTilesLitPassDepth();
-            endCoverMark();
-        }
-        if (prepass) {
-            beginDepthPrepass();
-            drawBackgroundModels(flyerX, true);
-            endDepthPrepass();
-        }
-        drawBackgroundModels(flyerX, false);
-        if (prepass)
-            endPrepassedDraws();
-        if (tilesCover)
-            endCoverTest();
+    // The props and flyers overlap back to front: their depth first, then each pixel lit once.
+    // Their colours have alpha 1.
+    applyLitDrawState(GAME_LIT_DRAWS);
+    const bool prepass = depthPrepassKeepsPicture(GAME_LIT_DRAWS, backgroundModelsOpaque);
+    // The scene pass draws the tiles over all of this, white and in the same state: nothing
+    // under them needs light.
+    const bool tilesCover = depthPrepassKeepsPicture(GAME_LIT_DRAWS, tileModelsOpaque);
+    if (tilesCover) {
+        beginCoverMark();
+        drawTilesLitPassDepth();
+        endCoverMark();
     }
+    if (prepass) {
+        beginDepthPrepass();
+        drawBackgroundModels(view.flyerLitX, true);
+        endDepthPrepass();
+    }
+    drawBackgroundModels(view.flyerLitX, false);
+    if (prepass)
+        endPrepassedDraws();
+    if (tilesCover)
+        endCoverTest();
     sf = TILE_SF;
     sfz = TILE_SFZ;
 }
@@ -217,16 +227,11 @@ static constexpr float CLOUD_SCROLL2_SPEED = 1.0f / 2160.0f;
 
 void drawCloudLayer()
 {
-    const bool gl = gameHasGlContext();
-    if (gl) {
-        gluPerspective(35.0, FRAME_ASPECT, FRAME_NEAR_PLANE, 500.0);
-        glViewport(0, 0, static_cast<GLsizei>(VIEW_WIDTH), static_cast<GLsizei>(VIEW_HEIGHT));
-        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
-    }
+    gluPerspective(35.0, FRAME_ASPECT, FRAME_NEAR_PLANE, 500.0);
+    glViewport(0, 0, static_cast<GLsizei>(VIEW_WIDTH), static_cast<GLsizei>(VIEW_HEIGHT));
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
     // Its pose shows from the next frame on, like the scene's.
     setGameCamera();
-    if (!gl)
-        return;
     mainCamera.applyLookAt();
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -264,89 +269,90 @@ void drawCloudLayer()
 // The hero's pose blend of the two game passes: frame B and its weight, from the crouch, the
 // jump and the idle blends in that order. Crouching, the shadow blends towards the idle frame and
 // the lit hero towards the crouch, following the crawl once it is half in.
-static void heroBlend(bool lit, int& frameB, float& weight)
+static void heroBlend(const HeroPose& pose, bool lit, int& frameB, float& weight)
 {
-    if (crouchBlend > 0.0f) {
-        weight = crouchBlend;
+    if (pose.crouchBlend > 0.0f) {
+        weight = pose.crouchBlend;
         frameB = HERO_IDLE_FRAME;
         if (lit)
-            frameB = crouchBlend >= 0.5f && heroCrouchFrame >= HERO_CRAWL_FIRST_BLENDED ? static_cast<int>(heroCrouchFrame)
-                                                                                        : HERO_CROUCH_REST_FRAME;
-    } else if (heroJumpPose > 0.0f) {
+            frameB = pose.crouchBlend >= 0.5f && pose.crouchFrame >= HERO_CRAWL_FIRST_BLENDED
+                         ? static_cast<int>(pose.crouchFrame)
+                         : HERO_CROUCH_REST_FRAME;
+    } else if (pose.jumpPose > 0.0f) {
         frameB = HERO_JUMP_FRAME;
-        weight = heroJumpPose;
+        weight = pose.jumpPose;
     } else {
         frameB = HERO_IDLE_FRAME;
-        weight = heroIdleBlend;
+        weight = pose.idleBlend;
     }
 }
 
-void renderGameScene()
+void advanceGameScene(GameSceneView& view)
 {
-    const bool gl = gameHasGlContext();
+    if (backgroundPropsEnabled)
+        advanceBackground(view);
+    view.hero[0] = setHeroTransform();
+    advanceEnemyAnimation(view.enemies);
+    view.enemies.flashFade = view.hero[0].flashFade;
+    view.enemies.fadeViewY = view.hero[0].fadeViewY;
+    advanceOrbFades(view.enemies);
+    view.hero[1] = setHeroTransform();
+    view.hero[2] = setHeroTransform();
+}
+
+void renderGameScene(const GameSceneView& view)
+{
     beginPass("backdrop");
-    if (gl) {
-        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
-        // The opaque background picture covers every pixel: only depth and stencil need a clear.
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        drawBackground();
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
+    // The opaque background picture covers every pixel: only depth and stencil need a clear.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    drawBackground();
     drawCloudLayer();
     endPass();
     if (backgroundPropsEnabled) {
         beginPass("background_shadow");
-        if (gl)
-            clearShadowTarget();
-        drawBackgroundShadowPass();
+        clearShadowTarget();
+        drawBackgroundShadowPass(view);
         endPass();
         beginPass("background_lit");
-        if (gl) {
-            glViewport(0, 0, static_cast<GLsizei>(VIEW_WIDTH), static_cast<GLsizei>(VIEW_HEIGHT));
-            glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
-        }
-        drawBackgroundLitPass();
+        glViewport(0, 0, static_cast<GLsizei>(VIEW_WIDTH), static_cast<GLsizei>(VIEW_HEIGHT));
+        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
+        drawBackgroundLitPass(view);
         endPass();
     }
     setGameCamera();
 
     beginPass("shadow");
-    if (gl)
-        beginShadowMapPass();
-    setHeroTransform();
-    if (gl) {
-        if (playerActive && heroViewYOffset > HERO_SHADOW_DELAY && heroModel) {
-            int frameB = HERO_IDLE_FRAME;
-            float weight = 0.0f;
-            heroBlend(false, frameB, weight);
-            drawModelDepthBlend(*heroModel, static_cast<int>(heroWalkPhase), frameB, HERO_GUN_FRAME, weight,
-                                muzzleFlashFade, static_cast<int>(heroDepthProgram));
-        }
-        drawTilesShadowPass();
+    beginShadowMapPass();
+    const HeroPose& shadowPose = view.hero[0];
+    placeHero(shadowPose);
+    if (playerActive && heroViewYOffset > HERO_SHADOW_DELAY && heroModel) {
+        int frameB = HERO_IDLE_FRAME;
+        float weight = 0.0f;
+        heroBlend(shadowPose, false, frameB, weight);
+        drawModelDepthBlend(*heroModel, static_cast<int>(shadowPose.walkPhase), frameB, HERO_GUN_FRAME, weight,
+                            shadowPose.flashFade, static_cast<int>(heroDepthProgram));
     }
-    drawEnemiesShadowPass();
+    drawTilesShadowPass();
+    drawEnemiesShadowPass(view.enemies);
     endPass();
 
     beginPass("scene");
-    if (gl) {
-        beginLitPass();
-        drawTilesLitPass();
-    }
-    drawEnemiesLitPass();
+    beginLitPass();
+    drawTilesLitPass();
+    drawEnemiesLitPass(view.enemies);
 
-    setHeroTransform();
-    setHeroTransform();
-    if (!gl) {
-        endPass();
-        return;
-    }
+    placeHero(view.hero[1]);
+    const HeroPose& litPose = view.hero[2];
+    placeHero(litPose);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     if (playerActive && heroModel) {
         int frameB = HERO_IDLE_FRAME;
         float weight = 0.0f;
-        heroBlend(true, frameB, weight);
-        drawModelShadowedBlend(*heroModel, static_cast<int>(heroLitProgram), static_cast<int>(heroWalkPhase), frameB,
-                               HERO_GUN_FRAME, weight, muzzleFlashFade, heroFadeViewY());
+        heroBlend(litPose, true, frameB, weight);
+        drawModelShadowedBlend(*heroModel, static_cast<int>(heroLitProgram), static_cast<int>(litPose.walkPhase),
+                               frameB, HERO_GUN_FRAME, weight, litPose.flashFade, litPose.fadeViewY);
     }
     glFrontFace(GL_CCW);
     glEnable(GL_CULL_FACE);
@@ -367,6 +373,13 @@ void renderGameScene()
     }
 }
 
+void renderGameScene()
+{
+    GameSceneView view;
+    advanceGameScene(view);
+    renderGameScene(view);
+}
+
 // Where the backdrop-only variant leaves out a model draw or a hero placement it sets this
 // placement instead.
 static void placeBackdropStandIn()
@@ -378,56 +391,51 @@ static void placeBackdropStandIn()
 
 // The editor's passes: tiles into the shadow map, backdrop and tiles lit into screen target 2,
 // a black depth map in screen target 3, and the depth-of-field composite into screen target 1.
-static void renderEditorPasses(bool withModels)
+// Without hero placements (the backdrop-only variant) the stand-in placement takes their places.
+static void renderEditorPasses(const HeroPose* hero)
 {
-    const bool gl = gameHasGlContext();
+    const bool withModels = hero != nullptr;
     setGameCamera();
-    if (gl) {
-        beginPass("shadow");
-        beginShadowMapPass();
-        if (withModels)
-            drawTilesShadowPass();
-        else
-            placeBackdropStandIn();
-        endPass();
-
-        beginPass("scene");
-        beginLitPass();
-        drawBackground();
-        if (withModels)
-            drawTilesLitPass();
-        else
-            placeBackdropStandIn();
-        endPass();
-    }
-    if (withModels) {
-        setHeroTransform();
-        setHeroTransform();
-    } else if (gl) {
-        placeBackdropStandIn();
-    }
-    if (gl) {
-        glDisable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-        beginPass("depth_map");
-        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget3.framebuffer);
-        glLoadIdentity();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        endPass();
-    }
+    beginPass("shadow");
+    beginShadowMapPass();
     if (withModels)
-        setHeroTransform();
-    else if (gl)
+        drawTilesShadowPass();
+    else
         placeBackdropStandIn();
-    if (!gl)
-        return;
+    endPass();
+
+    beginPass("scene");
+    beginLitPass();
+    drawBackground();
+    if (withModels)
+        drawTilesLitPass();
+    else
+        placeBackdropStandIn();
+    endPass();
+    if (withModels) {
+        placeHero(hero[0]);
+        placeHero(hero[1]);
+    } else {
+        placeBackdropStandIn();
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    beginPass("depth_map");
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget3.framebuffer);
+    glLoadIdentity();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    endPass();
+    if (withModels)
+        placeHero(hero[2]);
+    else
+        placeBackdropStandIn();
     glLoadIdentity();
 
     composeDepthOfField();
@@ -457,14 +465,22 @@ void composeDepthOfField()
     endPass();
 }
 
-void renderEditorScene()
+// The editor's scene moves nothing but the hero's pose: three placements, as in the game.
+void advanceEditorScene(GameSceneView& view)
 {
-    renderEditorPasses(true);
+    view.hero[0] = setHeroTransform();
+    view.hero[1] = setHeroTransform();
+    view.hero[2] = setHeroTransform();
+}
+
+void renderEditorScene(const GameSceneView& view)
+{
+    renderEditorPasses(view.hero);
 }
 
 void renderBackdropDof()
 {
-    renderEditorPasses(false);
+    renderEditorPasses(nullptr);
 }
 
 // drawBoxOutlines lives with the 2D layer's outlines (game/outlines_2d.cpp).

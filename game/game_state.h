@@ -10,7 +10,10 @@
 
 #include <cstdint>
 
-// Whether GL calls may be made (a context is current); the world runs without one in tests.
+// Whether GL calls may be made (a context is current); the world runs without one in tests and
+// in the frames a capture does not draw. Asked once by each entry: gameFrame, which then runs
+// the world's state changes always and the draws only with a context; restartGame, for its GL
+// loads and clears; initEditor, for the GL version lines of its log.
 bool gameHasGlContext();
 
 // The game frame's timing and mode (game/game_frame.h).

@@ -26,7 +26,7 @@ static int wholeUnits(float d)
     return static_cast<int>(std::fabs(std::trunc(std::clamp(d, -1e9f, 1e9f))));
 }
 
-void setHeroTransform()
+HeroPose setHeroTransform()
 {
     tween(sceneStartMs, 1.0, 110.0, TWEEN_WRAP, 1.6f, &heroWalkPhase);
     if (heroWalkPhase < 0.0f || keyboardState.held[SDL_SCANCODE_F9]) {
@@ -76,15 +76,27 @@ void setHeroTransform()
     if (heroCrouchFrame < 202.0f && std::trunc(heroCrouchFrame) != 144.0f)
         heroYOffset += 15.0f;
 
-    if (!gameHasGlContext())
-        return;
+    HeroPose pose;
     const float u = heroSmoothX - gameCameraX;
-    const float tx = ((800.0f - u) / (PULL_DIVISOR_X / VIEW_PULL_X) + 55.0f + heroSmoothX - gameCameraX - 990.0f) /
-                     1000.0f * 2048.0f * VIEW_SCALE_X / 1980.0f;
-    const float ty = worldToViewY(heroSmoothY);
+    pose.x = ((800.0f - u) / (PULL_DIVISOR_X / VIEW_PULL_X) + 55.0f + heroSmoothX - gameCameraX - 990.0f) / 1000.0f *
+             2048.0f * VIEW_SCALE_X / 1980.0f;
+    pose.y = worldToViewY(heroSmoothY);
+    pose.turn = heroTurnAngle;
+    pose.walkPhase = heroWalkPhase;
+    pose.crouchBlend = crouchBlend;
+    pose.crouchFrame = heroCrouchFrame;
+    pose.jumpPose = heroJumpPose;
+    pose.idleBlend = heroIdleBlend;
+    pose.flashFade = muzzleFlashFade;
+    pose.fadeViewY = heroFadeViewY();
+    return pose;
+}
+
+void placeHero(const HeroPose& pose)
+{
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(tx, ty, 0.15f);
-    glRotatef(heroTurnAngle, 0.0f, 1.0f, 0.0f);
+    glTranslatef(pose.x, pose.y, 0.15f);
+    glRotatef(pose.turn, 0.0f, 1.0f, 0.0f);
     glRotatef(270.0f, 1.0f, 0.0f, 0.0f);
 }

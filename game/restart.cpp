@@ -175,8 +175,6 @@ void updateDeathBurst()
 
 static void clearTargetsAndProjection()
 {
-    if (!gameHasGlContext())
-        return;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     // F2 held restarts in every substep; nothing draws between them, so one clear a frame
     // leaves the targets as twenty would (on the software renderer each round costs ~13 ms).
@@ -198,6 +196,9 @@ static void clearTargetsAndProjection()
 
 void restartGame()
 {
+    // The restart's one switch: without a GL context (the world alone) it loads and clears
+    // nothing of GL and puts the world back all the same.
+    const bool drawn = gameHasGlContext();
     // Restarted during the wipe that follows a burst: it does not go on into the new game.
     if (viewRestartActive)
         wipeX = 0.0f;
@@ -214,8 +215,12 @@ void restartGame()
     playerMoving = 1;
     jumpStartY = playerY + 1.0f;
     jumpLatch = 1;
-    if (restartCount++ == 0)
-        loadGameAssets();
+    if (restartCount++ == 0) {
+        if (drawn)
+            loadGameAssets();
+        else
+            loadGameLayout();
+    }
     resetBoundaryBoxAndLifts();
     resetEnemies();
     deactivateAllSparks();
@@ -228,5 +233,6 @@ void restartGame()
     for (int i = 0; i <= enemyCount && i < ENEMY_CAPACITY; ++i)
         if (enemyTable.type[i] == ENEMY_ORB && enemyTable.health[i] > 0.0f)
             ++orbsLeft;
-    clearTargetsAndProjection();
+    if (drawn)
+        clearTargetsAndProjection();
 }

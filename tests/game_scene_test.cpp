@@ -318,6 +318,43 @@ TEST_F(GameScene, ACollectedOrbFadesFrameByFrame)
     }
 }
 
+// A flyer is placed where it was and moves on by its speed, wrapping across the +-20 track ends.
+TEST_F(GameScene, ABackgroundFlyerIsPlacedWhereItWasAndWrapsAtTheTrackEnds)
+{
+    struct Case {
+        float direction, x, speed;
+        float after;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.3f, 0.3f},
+        {1.0f, 19.9f, 0.3f, -19.8f},    // past 20: just above -20
+        {0.0f, -19.9f, 0.3f, 19.8f},    // past -20: just below 20
+        {0.0f, 5.0f, 0.3f, 4.7f},
+    };
+    const float kept[] = {cloudX[0], cloudY[0], cloudZ[0], cloudDirection[0], cloudSpeed[0]};
+    substepFactor = 1.0f;
+    glMatrixMode(GL_MODELVIEW);
+    for (const Case& c : cases) {
+        cloudX[0] = c.x;
+        cloudY[0] = -0.3f;
+        cloudZ[0] = -7.0f;
+        cloudDirection[0] = c.direction;
+        cloudSpeed[0] = c.speed;
+        placeBackgroundFlyer(0);
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_NEAR(cloudX[0], c.after, 1e-5f) << c.x;
+        EXPECT_NEAR(m[12], c.x, 1e-5f) << c.x;
+        EXPECT_NEAR(m[13], -0.3f, 1e-5f);
+        EXPECT_NEAR(m[14], -7.0f, 1e-5f);
+    }
+    cloudX[0] = kept[0];
+    cloudY[0] = kept[1];
+    cloudZ[0] = kept[2];
+    cloudDirection[0] = kept[3];
+    cloudSpeed[0] = kept[4];
+}
+
 // The background's depth pre-pass, the tiles' cover mark and the tiles' pre-pass change no pixel
 // of the game's picture, props and flyers included, under the start-up's depth test.
 TEST_F(GameScene, TheDepthPrepassesLeaveThePictureAsDrawnWithout)

@@ -579,3 +579,39 @@ TEST(GameScriptedPictures, FramesRunWithoutAContextLeaveTheStateOfDrawnFrames)
     for (int f = 1; f <= frames; ++f)
         ASSERT_EQ(drawn.at(f), undrawn.at(f)) << "first differing frame " << f;
 }
+
+TEST(GameScriptedPictures, OrbsAndTheEditorRunWithoutAContextAsDrawn)
+{
+    // The views' own state changes the run above does not reach: orbs picking their models
+    // from the reseeded generator, collected ones fading to their end while an orb beyond the
+    // view picks nothing, a death against a flyer and the wipe's second view that follows, and
+    // the editor's hero placements.
+    LevelImage level;
+    level.boxes.push_back(boxAt(0.0f, 20.0f, 3840.0f, 10.0f, -1));
+    for (float x : {400.0f, 700.0f, 3200.0f})
+        level.enemies.push_back(enemyAt(ENEMY_ORB, x, GROUND_TOP, 0.0f));
+    level.enemies.push_back(enemyAt(ENEMY_FLYER, 1000.0f, GROUND_TOP + 40.0f, 0.0f));
+    struct Case {
+        const char* name;
+        std::string script;
+        int frames;
+    };
+    const Case cases[] = {
+        {"orbs-death", "1 +RIGHT\n", 360},
+        // Crouched into the editor: the crouch blend goes on easing there.
+        {"editor", "60 +DOWN\n75 +F1\n76 -F1\n77 -DOWN\n90 +RIGHT\n100 -RIGHT\n120 +F1\n121 -F1\n130 +RIGHT\n", 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir =
+            makeGameScriptFolder(std::string("mornglow-scripted-context-free-") + c.name, level, c.script);
+        const std::map<int, std::string> drawn = hashesOf(dir, c.script, c.frames, false);
+        const std::map<int, std::string> undrawn = hashesOf(dir, c.script, c.frames, true);
+        if (!getenv("MORNGLOW_KEEP_SCRIPTED"))
+            std::filesystem::remove_all(dir);
+        ASSERT_EQ(drawn.size(), static_cast<size_t>(c.frames));
+        ASSERT_EQ(undrawn.size(), static_cast<size_t>(c.frames));
+        for (int f = 1; f <= c.frames; ++f)
+            ASSERT_EQ(drawn.at(f), undrawn.at(f)) << "first differing frame " << f;
+    }
+}

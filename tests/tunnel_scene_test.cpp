@@ -127,7 +127,7 @@ std::vector<RgbaPicture> capture(const std::string& name, const std::string& tim
 TEST(TunnelScene, SphereFlashesAfterAnAccentBeatAndFades)
 {
     std::vector<RgbaPicture> early = capture("mornglow-tunnel-beat", "55.93,55.96", "16.667");
-    std::vector<RgbaPicture> late = capture("mornglow-tunnel-fade", "58.055", "250");
+    std::vector<RgbaPicture> late = capture("mornglow-tunnel-fade", "58.055", "1000");
     ASSERT_EQ(early.size(), 2u);
     ASSERT_EQ(late.size(), 1u);
     const double before = centreBrightness(early[0]);
