@@ -274,7 +274,6 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     {"enemyFrame", OUTSIDE_DRAWING},
     {"enemyGlowPhase", OUTSIDE_DRAWING},
     {"orbVector", OUTSIDE_SCRATCH},
-    {"fillOrbAngleTables()::filled", OUTSIDE_CACHE},
     // game/game_frame.cpp, game/restart.cpp
     {"worldStepObserver", OUTSIDE_TOOLING},
     {"startBytes", "the rows' values at program start, taken once before main"},

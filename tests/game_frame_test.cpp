@@ -4,6 +4,7 @@
 
 #include "core/frame_values.h"
 #include "game/game_scene.h"
+#include "game/orb_tables.h"
 #include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,22 @@ TEST(Restart, PutsTheGameBackToItsStart)
     EXPECT_FLOAT_EQ(boxTable.x[2], 700);
     EXPECT_EQ(boxTable.liftState[2], 1);
     EXPECT_EQ(orbsLeft, 2);
+}
+
+// The orbs' angle tables are filled once, but a state put back at its start (their zeros) gets
+// them filled again by the next restart, as at program start.
+TEST(Restart, FillsTheOrbTablesAgainAfterTheStateIsPutAtItsStart)
+{
+    const NoCurrentGlContext noContext;
+    world::reset();
+    restartGame();
+    world::reset();
+    ASSERT_EQ(orbCosTable[0], 0.0f);
+    restartGame();
+    EXPECT_EQ(orbCosTable[0], 1.0f);
+    EXPECT_NEAR(orbSinTable[314], 1.0f, 1e-5f);  // a quarter turn: 200 entries a radian
+    EXPECT_NEAR(orbCosTable[314], 0.0f, 1e-3f);
+    world::reset();
 }
 
 }  // namespace
