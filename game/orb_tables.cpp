@@ -18,11 +18,10 @@ static constexpr float GLOW_RADIUS = 0.225f;
 
 void fillOrbAngleTables()
 {
-    // The tables never change; every restart and nuke asks for them.
-    static bool filled = false;
-    if (filled)
+    // The tables never change once filled, and every restart and nuke asks for them. Filled,
+    // the first cosine is 1: tables put back at their start values (zeros) are filled again.
+    if (orbCosTable[0] == 1.0f)
         return;
-    filled = true;
     for (int n = 0; n < ORB_ANGLE_TABLE_SIZE; ++n) {
         orbSinTable[n] = std::sin(static_cast<float>(n) / 200.0f);
         orbCosTable[n] = std::cos(static_cast<float>(n) / 200.0f);

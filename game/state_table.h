@@ -274,12 +274,13 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     {"enemyFrame", OUTSIDE_DRAWING},
     {"enemyGlowPhase", OUTSIDE_DRAWING},
     {"orbVector", OUTSIDE_SCRATCH},
-    {"fillOrbAngleTables()::filled", OUTSIDE_CACHE},
     // game/game_frame.cpp, game/restart.cpp
     {"worldStepObserver", OUTSIDE_TOOLING},
     {"startBytes", "the rows' values at program start, taken once before main"},
     {"deathBurstAges", OUTSIDE_DRAWING},
     {"screenTargetsCleared", OUTSIDE_DRAWING},
+    {"runGameView(bool)::effects", OUTSIDE_SCRATCH},
+    {"gameFrame()::enemies", OUTSIDE_SCRATCH},
     // game/editor.cpp
     {"levelCameraX", OUTSIDE_EDITOR},
     {"levelCameraY", OUTSIDE_EDITOR},

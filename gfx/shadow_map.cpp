@@ -7,6 +7,7 @@
 #include "gfx/textures.h"
 #include "platform/gl_api.h"
 
+#include <SDL.h>  // SDL_GL_GetCurrentContext: the programs belong to one context
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +35,14 @@ uint32_t shadowLitProgram = 0;
 uint32_t shadowFogProgram = 0;
 uint32_t shadowSpecularProgram = 0;
 uint32_t dofBlurIntensityTexture = 0;
+
+static void debugShadowProgress()
+{
+    static const char* const PROGRESS_TEXTS[] = {"f1\n", "f2\n", "f3\n", "f4\n", "f5\n",
+                                                 "f6\n", "f7\n", "f8\n", "f9\n"};
+    for (const char* text : PROGRESS_TEXTS)
+        debugLog("%s", text);
+}
 
 // The shadow-map view: the right-hand 1080 x 1080 square of the frame.
 static const float TILT_ANGLE_DEGREES = 270.0f;
@@ -77,9 +86,32 @@ void beginShadowTargetPass()
     glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
 }
 
+// The context the nine programs were built in. A second initShadowPrograms there (the tests,
+// the benches; the show calls it once) keeps them instead of building them again: the model
+// draws keep uniform locations and model builds by program id, and GL may hand the ids of
+// released programs to new ones.
+static SDL_GLContext shadowProgramsContext = nullptr;
+
+static bool shadowProgramsBuilt()
+{
+    const uint32_t programs[] = {passthroughProgram, dofBlurProgram,     nukeFxProgram,
+                                 viewMixProgram,     dofBlur1Program,    shadowDepthProgram,
+                                 shadowLitProgram,   shadowFogProgram,   shadowSpecularProgram};
+    for (uint32_t program : programs)
+        if (program == 0)
+            return false;
+    return shadowProgramsContext && shadowProgramsContext == SDL_GL_GetCurrentContext();
+}
+
 void initShadowPrograms()
 {
     createShadowTarget();
+    if (shadowProgramsBuilt()) {
+        glUseProgram(shadowDepthProgram);
+        debugShadowProgress();
+        return;
+    }
+    shadowProgramsContext = SDL_GL_GetCurrentContext();
     passthroughProgram = shaderLoader.load("passthroughvertexshader.vert", "passthroughfragmentshader.frag");
     dofBlurProgram = shaderLoader.load("passthroughvertexshader.vert", "dofblur.frag");
     nukeFxProgram = shaderLoader.load("passthroughvertexshader.vert", "nukefx.frag");
@@ -95,10 +127,7 @@ void initShadowPrograms()
     shadowLitProgram = shaderLoader.load("shmappass2.vert", "shmappass2.frag");
     shadowFogProgram = shaderLoader.load("shmappass2fog.vert", "shmappass2fog.frag");
     shadowSpecularProgram = shaderLoader.load("shmappass2fog.vert", "shmappass2specular.frag");
-    static const char* const PROGRESS_TEXTS[] = {"f1\n", "f2\n", "f3\n", "f4\n", "f5\n",
-                                                 "f6\n", "f7\n", "f8\n", "f9\n"};
-    for (const char* text : PROGRESS_TEXTS)
-        debugLog("%s", text);
+    debugShadowProgress();
 }
 
 void setLightTransform()

@@ -51,7 +51,8 @@ extern UniformTable<DOF_BLUR_UNIFORM_COUNT> dofBlurUniforms;
 extern UniformTable<NUKE_FX_UNIFORM_COUNT> nukeFxUniforms;
 extern UniformTable<VIEW_MIX_UNIFORM_COUNT> viewMixUniforms;
 
-// Creates the shadow target and loads the nine programs and the blur-intensity texture.
+// Creates the shadow target and loads the nine programs and the blur-intensity texture. Called
+// again on the same context, it creates a new target but keeps the programs and the texture.
 void initShadowPrograms();
 // Creates the shadow target; leaves its framebuffer bound.
 void createShadowTarget();

@@ -4,6 +4,7 @@
 
 #include "core/frame_values.h"
 #include "game/game_scene.h"
+#include "game/orb_tables.h"
 #include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -182,9 +183,17 @@ TEST(DeathBurst, RunsItsTimeThenRespawnsAndStartsTheWipe)
     for (int p = 0; p < PLAYER_DEBRIS_COUNT; ++p)
         sparkSize[p] = playerDebris.size[p];
     int frames = 0;
+    std::vector<ExplosionSprite2D> sprites;
     while (deathBurstActive && frames < 1000) {
-        updateDeathBurst();
+        // Each frame hands the effect layer every particle where it stood before it moved.
+        const float startX = playerX + playerWidth * 0.5f + playerDebris.offsetX[0] - gameCameraX;
+        const float startSize = playerDebris.size[0] * 0.5f;
+        sprites.clear();
+        updateDeathBurst(sprites);
         ++frames;
+        ASSERT_EQ(sprites.size(), static_cast<size_t>(PLAYER_DEBRIS_COUNT));
+        ASSERT_FLOAT_EQ(sprites[0].cx, startX);
+        ASSERT_FLOAT_EQ(sprites[0].size, startSize);
         for (int p = 0; p < PLAYER_DEBRIS_COUNT; ++p) {
             if (playerDebris.kind[p] == 0.0f) {
                 ASSERT_GE(playerDebris.size[p], 0.0f);
@@ -325,6 +334,22 @@ TEST(Restart, PutsTheGameBackToItsStart)
     EXPECT_FLOAT_EQ(boxTable.x[2], 700);
     EXPECT_EQ(boxTable.liftState[2], 1);
     EXPECT_EQ(orbsLeft, 2);
+}
+
+// The orbs' angle tables are filled once, but a state put back at its start (their zeros) gets
+// them filled again by the next restart, as at program start.
+TEST(Restart, FillsTheOrbTablesAgainAfterTheStateIsPutAtItsStart)
+{
+    const NoCurrentGlContext noContext;
+    world::reset();
+    restartGame();
+    world::reset();
+    ASSERT_EQ(orbCosTable[0], 0.0f);
+    restartGame();
+    EXPECT_EQ(orbCosTable[0], 1.0f);
+    EXPECT_NEAR(orbSinTable[314], 1.0f, 1e-5f);  // a quarter turn: 200 entries a radian
+    EXPECT_NEAR(orbCosTable[314], 0.0f, 1e-3f);
+    world::reset();
 }
 
 }  // namespace

@@ -14,7 +14,25 @@
 
 namespace {
 
-TEST(JellyEffect, CellsHoldTheirFramesAsAFreshRenderShowsThem)
+// Each case ends with the jelly's targets released, as a process that never made them has
+// them: the atlases hold over a gigabyte of the heap the other cases of this program check.
+class JellyEffect : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (!glTestContext().ready)
+            return;
+        for (JellyTarget* target : {&jellyFrameTarget, &jellyAtlasA, &jellyAtlasB}) {
+            glDeleteFramebuffers(1, &target->framebuffer);
+            glDeleteTextures(1, &target->colorTexture);
+            glDeleteRenderbuffers(1, &target->depthRenderbuffer);
+            *target = JellyTarget{};
+        }
+        glFinish();
+    }
+};
+
+TEST_F(JellyEffect, CellsHoldTheirFramesAsAFreshRenderShowsThem)
 {
     REQUIRE_GL_CONTEXT();
     initLegacyShaders();
@@ -51,7 +69,7 @@ TEST(JellyEffect, CellsHoldTheirFramesAsAFreshRenderShowsThem)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST(JellyEffect, ASizeLimitBelowTheAtlasFailsWithTheMessage)
+TEST_F(JellyEffect, ASizeLimitBelowTheAtlasFailsWithTheMessage)
 {
     REQUIRE_GL_CONTEXT();
     jellySizeLimitOverride = 16199;

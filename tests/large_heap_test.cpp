@@ -50,6 +50,38 @@ bool hugePagesOff()
     return text.empty() || text.find("[never]") != std::string::npos;
 }
 
+struct HeapBlock {
+    size_t megabytes;
+    bool taken;
+    int hugePages;  // THPeligible of its middle: its start may share the region's first,
+                    // unaligned small pages
+};
+
+struct FreshHeap {
+    size_t marked = 0;
+    size_t markedAgain = 0;
+    std::vector<HeapBlock> blocks;
+};
+
+// The reservation and a block of each size taken and given back, before any case runs, as the
+// programs do first thing: what is marked and where a block lands depend on a heap nothing has
+// used yet, and the other cases of this program take and keep more than the marked gigabyte.
+FreshHeap takeFreshHeap()
+{
+    FreshHeap heap;
+    heap.marked = reserveLargeHeap();
+    heap.markedAgain = reserveLargeHeap();
+    for (size_t megabytes : {40, 128, 300}) {
+        void* volatile block = std::malloc(megabytes << 20);
+        heap.blocks.push_back({megabytes, block != nullptr,
+                               block ? hugePageEligibility(static_cast<char*>(block) + (megabytes << 19)) : -1});
+        std::free(block);
+    }
+    return heap;
+}
+
+const FreshHeap freshHeap = takeFreshHeap();
+
 }  // namespace
 
 // The driver's textures are single blocks of tens of megabytes: past the allocator's usual
@@ -59,17 +91,15 @@ TEST(LargeHeap, BlocksOfAnySizeComeFromTheMarkedRegion)
 {
     if (!SYSTEM_ALLOCATOR)
         GTEST_SKIP() << "the sanitizer's allocator has no heap to mark";
-    const size_t marked = reserveLargeHeap();
+    const size_t marked = freshHeap.marked;
     EXPECT_GE(marked, LARGE_HEAP_BYTES - (size_t{4} << 20));
-    EXPECT_EQ(reserveLargeHeap(), marked) << "a second call reserves nothing more";
+    EXPECT_EQ(freshHeap.markedAgain, marked) << "a second call reserves nothing more";
+    EXPECT_EQ(reserveLargeHeap(), marked) << "nor a call after the heap was used";
     if (hugePagesOff())
         GTEST_SKIP() << "transparent huge pages are off on this system";
-    for (size_t megabytes : {40, 128, 300}) {
-        void* volatile block = std::malloc(megabytes << 20);
-        ASSERT_NE(block, nullptr);
-        // Its start may share the region's first, unaligned small pages.
-        EXPECT_EQ(hugePageEligibility(static_cast<char*>(block) + (megabytes << 19)), 1) << megabytes << " MB block";
-        std::free(block);
+    for (const HeapBlock& block : freshHeap.blocks) {
+        ASSERT_TRUE(block.taken) << block.megabytes << " MB block";
+        EXPECT_EQ(block.hugePages, 1) << block.megabytes << " MB block";
     }
 }
 

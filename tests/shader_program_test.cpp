@@ -126,6 +126,10 @@ TEST(ShaderPrograms, EveryPairOfTheDataFolderLinksWithItsInterface)
     for (const ProgramCase& c : programCases()) {
         SCOPED_TRACE(std::string(c.vertex) + " + " + c.fragment);
         LoadResult result = loadCaptured(c.vertex, c.fragment);
+        // Released when checked, with its model builds: their table is the whole process's.
+        struct ReleaseBuild {
+            ~ReleaseBuild() { shaderLoader.destroy(); }
+        } release;
         ASSERT_NE(result.program, 0u) << result.output;
         EXPECT_TRUE(linked(result.program));
         EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,38 @@ TEST(ShadowMap, TargetIsCompleteAt4096WithItsPrograms)
     EXPECT_EQ(value, 4096);
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_DEPTH_SIZE, &value);
     EXPECT_GE(value, 16);
+}
+
+// The tests and the benches call it more than once: the programs and their model builds stay
+// the ones the draws know (GL may give a released program's id to the next one built), and no
+// further model builds are made.
+TEST(ShadowMap, ASecondSetUpOnTheSameContextKeepsThePrograms)
+{
+    REQUIRE_SHADOW_PROGRAMS();
+    const uint32_t programs[] = {passthroughProgram, dofBlurProgram,   nukeFxProgram,
+                                 viewMixProgram,     dofBlur1Program,  shadowDepthProgram,
+                                 shadowLitProgram,   shadowFogProgram, shadowSpecularProgram};
+    const ModelBuildFamily* const litFamily = modelBuildFamily(shadowLitProgram);
+    ASSERT_NE(litFamily, nullptr);
+    const ModelBuildFamily litBuilds = *litFamily;
+    const uint32_t blurIntensity = dofBlurIntensityTexture;
+
+    testing::internal::CaptureStdout();
+    initShadowPrograms();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    const uint32_t after[] = {passthroughProgram, dofBlurProgram,   nukeFxProgram,
+                              viewMixProgram,     dofBlur1Program,  shadowDepthProgram,
+                              shadowLitProgram,   shadowFogProgram, shadowSpecularProgram};
+    EXPECT_TRUE(std::equal(std::begin(programs), std::end(programs), std::begin(after)));
+    EXPECT_EQ(modelBuildFamily(shadowLitProgram), litFamily);
+    EXPECT_TRUE(std::equal(std::begin(litBuilds.builds), std::end(litBuilds.builds), std::begin(litFamily->builds)));
+    EXPECT_EQ(dofBlurIntensityTexture, blurIntensity);
+    EXPECT_EQ(output, "shmap init " + std::to_string(shadowTarget.framebuffer) + ", " +
+                          std::to_string(shadowTarget.colorTexture) + "\nshadow mapping buffer created\n");
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, static_cast<GLint>(shadowDepthProgram)) << "the depth program is made current";
 }
 
 TEST(ShadowMap, LightMatricesAreIdentitiesBeforeTheFirstShadowedDraw)

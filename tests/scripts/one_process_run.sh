@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the cases of one test program together in one process, in their own order or shuffled
+# with a seed: a case that leaves state another reads passes alone (ctest gives every case a
+# process of its own) and fails here. The run works in a scratch copy of the run folder with a
+# temporary folder of its own, since cases write fixed names into both.
+#   one_process_run.sh PROGRAM RUN_DIR SCRATCH EXCLUDED [SEED]
+# EXCLUDED: gtest patterns (Suite.* or Suite.Case) joined by ':', the cases too slow for one
+# process. The cases of a suite whose capture a SharedCapture.<Suite> case renders are left out
+# too: alone they render the capture themselves. Cases that took a second or more are named at
+# the end, for the list.
+set -euo pipefail
+
+usage="usage: one_process_run.sh PROGRAM RUN_DIR SCRATCH EXCLUDED [SEED]"
+[ $# -ge 4 ] && [ $# -le 5 ] || { echo "$usage" >&2; exit 2; }
+program=$(readlink -f "$1")
+run_dir=$(readlink -f "$2")
+scratch=$(readlink -m "$3")
+excluded=$4
+seed=${5:-}
+
+# Suites named by a SharedCapture case: the indented case names under "SharedCapture.".
+capture_suites=$("$program" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / && suite == "SharedCapture." { print $1 }')
+for suite in $capture_suites; do
+  excluded="$excluded:$suite.*"
+done
+
+rm -rf "$scratch"
+mkdir -p "$scratch/tmp"
+cp -a "$run_dir" "$scratch/run"
+cd "$scratch/run"
+export TMPDIR="$scratch/tmp" TEST_TMPDIR="$scratch/tmp"
+
+arguments=("--gtest_filter=-$excluded")
+if [ -n "$seed" ]; then
+  arguments+=(--gtest_shuffle "--gtest_random_seed=$seed")
+fi
+status=0
+"$program" "${arguments[@]}" > "$scratch/output.txt" 2>&1 || status=$?
+cat "$scratch/output.txt"
+slow=$(awk '/^\[       OK \]/ { ms = $(NF - 1); sub(/^\(/, "", ms); if (ms + 0 >= 1000) print "  " $(NF - 2) " " ms " ms" }' \
+  "$scratch/output.txt")
+if [ -n "$slow" ]; then
+  echo "cases that took a second or more here (list them with the slow cases if they stay so):"
+  echo "$slow"
+fi
+if [ "$status" -eq 0 ]; then
+  rm -rf "$scratch"
+fi
+exit "$status"
