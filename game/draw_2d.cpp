@@ -278,12 +278,10 @@ void closeLayer()
     }
 }
 
-// One batch out; the layer's shared state stays set until the next flush. Without a GL
-// context (the world stepped in a test) the queue is simply dropped.
+// One batch out; the layer's shared state stays set until the next flush.
 void sendBatch()
 {
-    if (batch.count == 0 || !glContextCurrent()) {
-        batch.count = 0;
+    if (batch.count == 0) {
         batch.state.kind = BatchKind::None;
         return;
     }
@@ -506,18 +504,13 @@ void drawQuad2DDirect(const Corner2D c[4], uint32_t texture, Blend2D blend)
 
 }  // namespace
 
-bool hasGlContext2D()
-{
-    return glContextCurrent();
-}
-
 void setDrawColor(float r, float g, float b, float a)
 {
     drawColour[0] = r;
     drawColour[1] = g;
     drawColour[2] = b;
     drawColour[3] = a;
-    if (!batching2D && hasGlContext2D())
+    if (!batching2D)
         glColor4f(r, g, b, a);
 }
 
@@ -536,8 +529,7 @@ void drawDot(float x, float y)
         return;
     if (!batching2D) {
         draw2DStats.primitives += 1;
-        if (hasGlContext2D())
-            drawDotDirect(ix, iy);
+        drawDotDirect(ix, iy);
         return;
     }
     Vertex2D* out = reserve(BatchState{BatchKind::Dot, gameWhitePixelTexture, Blend2D::Alpha});
@@ -589,8 +581,7 @@ void drawRotatedQuad(float x0, float y0, float x1, float y1, float angle, uint32
 {
     if (!batching2D) {
         draw2DStats.primitives += 1;
-        if (hasGlContext2D())
-            drawRotatedQuadDirect(x0, y0, x1, y1, angle, texture);
+        drawRotatedQuadDirect(x0, y0, x1, y1, angle, texture);
         return;
     }
     Vertex2D* out = reserve(BatchState{BatchKind::Rotated, texture, Blend2D::Additive});
@@ -618,10 +609,6 @@ void drawLaserQuad(float x0, float y0, float x1, float y1, float angle)
 
 void drawExplosionSprite(float cx, float cy, float size, float colourIndex, int small, float colourSelect)
 {
-    if (!hasGlContext2D()) {
-        draw2DStats.primitives += 1;
-        return;
-    }
     if (!batching2D || !spriteBatchAvailable()) {
         flush2D();
         draw2DStats.primitives += 1;
@@ -636,11 +623,14 @@ void drawExplosionSprite(float cx, float cy, float size, float colourIndex, int 
     putQuad(out, corner, red, colourIndex, colourSelect);
 }
 
+void drawExplosionSprite(const ExplosionSprite2D& s)
+{
+    drawExplosionSprite(s.cx, s.cy, s.size, s.colourIndex, s.small, s.colourSelect);
+}
+
 void drawExplosionSpriteInPlace(float cx, float cy, float size, float colourIndex, int small, float colourSelect)
 {
     draw2DStats.primitives += 1;
-    if (!hasGlContext2D())
-        return;
     // Queued primitives were given before this one: they go out first, in the screen frame.
     flush2D();
     drawExplosionSpriteInPlaceDirect(cx, cy, size, colourIndex, small, colourSelect);
@@ -650,8 +640,7 @@ void drawQuad2D(const Corner2D corners[4], uint32_t texture, Blend2D blend)
 {
     if (!batching2D) {
         draw2DStats.primitives += 1;
-        if (hasGlContext2D())
-            drawQuad2DDirect(corners, texture, blend);
+        drawQuad2DDirect(corners, texture, blend);
         return;
     }
     Vertex2D* out = reserve(BatchState{BatchKind::Quad, texture, blend});
@@ -700,14 +689,12 @@ static void placeHeroCopy(float x, float y, float turn)
 
 void setHeroTransformCopyA(float x, float y)
 {
-    if (hasGlContext2D())
-        placeHeroCopy(x, y, heroTurnAngle);
+    placeHeroCopy(x, y, heroTurnAngle);
 }
 
 void setHeroTransformCopyB()
 {
     float turn = 0.0f;
     tween(sceneStartMs, 0.0, 360.0, TWEEN_WRAP, 1.0f, &turn);
-    if (hasGlContext2D())
-        placeHeroCopy(playerX - gameCameraX, playerY - gameCameraY, turn);
+    placeHeroCopy(playerX - gameCameraX, playerY - gameCameraY, turn);
 }

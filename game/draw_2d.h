@@ -9,8 +9,8 @@
 // two primitives must call flush2D first. With batching2D cleared every primitive is its own
 // call, as a reference picture for tests and benchmarks.
 //
-// Without a current GL context nothing is drawn and the queue is dropped, so the game's state
-// changes inside its draw routines run in tests without a window.
+// Every primitive needs a current GL context: the game's effects change their state in update
+// steps that draw nothing, so the world runs without a window and draws only when it has one.
 //
 // The layer draws in screen space: the caller's modelview is taken as the identity (the game's
 // effect layer resets it before its first quad).
@@ -30,8 +30,6 @@ enum class Blend2D : uint8_t {
 };
 
 extern bool batching2D;
-// True when a GL context is current (the 2D layer and the game's passes draw only then).
-bool hasGlContext2D();
 
 struct Draw2DStats {
     int primitives;  // primitives given since the last reset
@@ -56,6 +54,13 @@ void drawLaserQuad(float x0, float y0, float x1, float y1, float angle);
 // picture coloured from the ramp (the small one when `small` is non-zero) at `colourIndex`,
 // row `colourSelect`; added to the picture.
 void drawExplosionSprite(float cx, float cy, float size, float colourIndex, int small, float colourSelect);
+// One sprite as drawExplosionSprite takes it: what an effect's update step records for its draw.
+struct ExplosionSprite2D {
+    float cx, cy, size, colourIndex;
+    int small;
+    float colourSelect;
+};
+void drawExplosionSprite(const ExplosionSprite2D& sprite);
 // The sprite alone, for callers that set up their own frame: colour, program, textures and
 // uniforms as drawExplosionSprite sets them, additive blending, and the square in whatever
 // projection and modelview are current. Depth test, culling, lighting and the matrices stay

@@ -2,6 +2,7 @@
 // editorMode is set.
 #pragma once
 
+#include "game/enemy_overlays.h"  // EnemyOverlayView
 #include "game/game_state.h"  // cursorX, cursorY, cursorWidth, cursorHeight, paletteMode, ...
 
 extern float gridSizeX;
@@ -25,8 +26,11 @@ void scrollEditorCamera();
 // overlapping the cursor; 0 / -1 when none.
 int pickBoxAtCursor();
 int findEnemyAtCursor();
+// The overlay's frame outside the palette: the enemies' overlays (hit timers, debris) move on;
+// `enemies` gets what their draw needs.
+void advanceEditorOverlay(EnemyOverlayView& enemies);
 // Border, box outlines, lift and flyer paths, enemy outlines and the cursor, over the game view.
-void drawEditorOverlay();
+void drawEditorOverlay(const EnemyOverlayView& enemies);
 void drawLiftPaths();
 void drawFlyerPaths();
 void drawEditorCursor();

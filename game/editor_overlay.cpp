@@ -154,12 +154,10 @@ void drawFlyerPaths()
 
 void drawEditorCursor()
 {
-    if (hasGlContext2D()) {
-        flush2D();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gameWhitePixelTexture);
-    }
+    flush2D();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gameWhitePixelTexture);
     float alpha = 0.0f;
     tween(0.0, 0.0, 1.0, TWEEN_PING_PONG, liftDestinationPending ? BLINK_SPEED_PENDING : BLINK_SPEED, &alpha);
     if (liftDestinationPending)
@@ -169,21 +167,29 @@ void drawEditorCursor()
     dotRectangle(cursorX, cursorY, cursorWidth, cursorHeight);
 }
 
-void drawEditorOverlay()
+void advanceEditorOverlay(EnemyOverlayView& enemies)
+{
+    if (paletteMode) {
+        enemies.entries.clear();
+        enemies.debris.clear();
+        return;
+    }
+    advanceEnemyOverlays(enemies);
+}
+
+void drawEditorOverlay(const EnemyOverlayView& enemies)
 {
     beginPass("editor_2d");
-    if (hasGlContext2D()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gameWhitePixelTexture);
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gameWhitePixelTexture);
     drawLevelBorder();
     setOverlayColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawBoxOutlines();
     if (!paletteMode) {
         drawLiftPaths();
         drawFlyerPaths();
-        drawEnemyOverlays();
+        drawEnemyOverlays(enemies);
     }
     setOverlayColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawEditorCursor();

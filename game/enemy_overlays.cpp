@@ -1,5 +1,5 @@
-// The enemies' 2D layer (see enemy_overlays.h). It also runs the per-frame state the layer
-// owns: the hit timers count down here and the debris of dead enemies moves and fades here.
+// The enemies' 2D layer (see enemy_overlays.h). Its update step runs the per-frame state the
+// layer owns: the hit timers count down there and the debris of dead enemies moves and fades.
 #include "game/enemy_overlays.h"
 
 #include "game/draw_2d.h"
@@ -57,7 +57,8 @@ void drawOutline(int e)
     }
 }
 
-void drawDebris(int e)
+// Each particle is drawn where it stands before it moves.
+void advanceDebris(int e, std::vector<ExplosionSprite2D>& sprites)
 {
     const float cx = enemyTable.x[e] + enemyTable.width[e] * 0.5f - gameCameraX;
     const float cy = enemyTable.y[e] + enemyTable.height[e] * 0.5f - gameCameraY;
@@ -67,8 +68,8 @@ void drawDebris(int e)
         const int p = DEBRIS_PER_ENEMY * e + k;
         if (!(enemyDebris.life[p] > 0.0f) || orb)
             continue;
-        drawExplosionSprite(cx + enemyDebris.offsetX[p], cy + enemyDebris.offsetY[p], enemyDebris.size[p] * 0.5f,
-            enemyDebris.life[p] / 100.0f, enemyDebris.kind[p] != 0.0f, enemyDebris.rampSelect[p]);
+        sprites.push_back({cx + enemyDebris.offsetX[p], cy + enemyDebris.offsetY[p], enemyDebris.size[p] * 0.5f,
+            enemyDebris.life[p] / 100.0f, enemyDebris.kind[p] != 0.0f, enemyDebris.rampSelect[p]});
         enemyDebris.offsetX[p] += enemyDebris.velocityX[p] * f;
         enemyDebris.offsetY[p] += enemyDebris.velocityY[p] * f;
         enemyDebris.life[p] -= 10.0f * f;
@@ -104,20 +105,42 @@ void drawDotBar(float value, float x, float y, float fade)
             drawDot(x + static_cast<float>(c), y + static_cast<float>(r));
 }
 
-void drawEnemyOverlays()
+void drawDotBar(const DotBarDraw& bar)
 {
+    if (bar.shown)
+        drawDotBar(bar.value, bar.x, bar.y, bar.fade);
+}
+
+void advanceEnemyOverlays(EnemyOverlayView& view)
+{
+    view.entries.clear();
+    view.debris.clear();
     for (int e = 1; e <= enemyCount; ++e) {
-        if (enemyTable.health[e] > 0.0f) {
-            if (debugOverlay)
-                drawOutline(e);
+        EnemyOverlayView::Entry entry{e, enemyTable.health[e] > 0.0f, DotBarDraw{}, view.debris.size(), view.debris.size()};
+        if (entry.alive) {
             if (enemyTable.hitTimer[e] > 0.0f) {
                 enemyTable.hitTimer[e] -= FRAME_MS * substepFactor;
                 const float fade = enemyTable.hitTimer[e] >= BAR_FADE_TIME ? 1.0f : enemyTable.hitTimer[e] / BAR_FADE_TIME;
-                drawDotBar(enemyTable.health[e], enemyTable.x[e] - gameCameraX,
-                    enemyTable.y[e] + enemyTable.height[e] - gameCameraY + BAR_GAP, fade);
+                entry.bar = DotBarDraw{true, enemyTable.health[e], enemyTable.x[e] - gameCameraX,
+                    enemyTable.y[e] + enemyTable.height[e] - gameCameraY + BAR_GAP, fade};
             }
         } else if (enemyTable.maxHealth[e] > 0.0f) {
-            drawDebris(e);
+            advanceDebris(e, view.debris);
+            entry.spriteEnd = view.debris.size();
+        } else {
+            continue;
         }
+        view.entries.push_back(entry);
+    }
+}
+
+void drawEnemyOverlays(const EnemyOverlayView& view)
+{
+    for (const EnemyOverlayView::Entry& entry : view.entries) {
+        if (entry.alive && debugOverlay)
+            drawOutline(entry.enemy);
+        drawDotBar(entry.bar);
+        for (size_t k = entry.firstSprite; k < entry.spriteEnd; ++k)
+            drawExplosionSprite(view.debris[k]);
     }
 }

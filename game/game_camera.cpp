@@ -88,11 +88,16 @@ bool boxNearView(int i)
     return nearView(boxTable.x[i], boxTable.y[i], boxTable.width[i], boxTable.height[i]);
 }
 
-void drawPlayerHealthBar(int y)
+DotBarDraw advancePlayerHealthBar(int y)
 {
     if (!(healthBarTimer > 0.0f))
-        return;
+        return DotBarDraw{};
     healthBarTimer -= static_cast<float>(substepFactor * MS_PER_60HZ_FRAME);
     const float alpha = healthBarTimer < 100.0f ? healthBarTimer / 100.0f : 1.0f;
-    drawDotBar(playerHealth, playerX - gameCameraX, static_cast<float>(y + 200) - gameCameraY + 10.0f, alpha);
+    return DotBarDraw{true, playerHealth, playerX - gameCameraX, static_cast<float>(y + 200) - gameCameraY + 10.0f, alpha};
+}
+
+void drawPlayerHealthBar(const DotBarDraw& bar)
+{
+    drawDotBar(bar);
 }

@@ -3,6 +3,7 @@
 // player's health bar and debug outline. Screen position = level position - camera.
 #pragma once
 
+#include "game/enemy_overlays.h"  // DotBarDraw
 #include "game/game_state.h"  // gameCameraX, gameCameraY, the view's size and scales
 
 // The view grown by this much on every side decides what is near enough to draw.
@@ -21,7 +22,9 @@ bool isEnemyNearView(int i);
 bool enemyNearViewCopy(int i);
 bool boxNearView(int i);
 
-// The health bar over the player at level height y while healthBarTimer runs (counts it down).
-void drawPlayerHealthBar(int y);
+// The health bar's frame at level height y: while healthBarTimer runs it counts down and the
+// bar over the player is shown with its fade.
+DotBarDraw advancePlayerHealthBar(int y);
+void drawPlayerHealthBar(const DotBarDraw& bar);
 // Debug outline of the player's rectangle.
 void drawPlayerOutline();

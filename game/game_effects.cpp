@@ -1,13 +1,10 @@
 #include "game/game_effects.h"
 
 #include "game/draw_2d.h"        // flush2D
-#include "game/enemy_overlays.h"
-#include "game/game_camera.h"    // drawPlayerHealthBar, drawPlayerOutline
-#include "game/game_scene.h"     // debugOverlay, drawBoxOutlines
+#include "game/game_camera.h"    // advancePlayerHealthBar, drawPlayerHealthBar, drawPlayerOutline
+#include "game/game_scene.h"     // drawBoxOutlines
 #include "game/game_state.h"  // heroDrawY, deathBurstTimer, debugOverlay
-#include "game/missiles.h"
 #include "game/restart.h"        // updateDeathBurst
-#include "game/weapons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +17,31 @@ static int barHeight(float y)
     return static_cast<int>(std::clamp(y, -1e9f, 1e9f));
 }
 
-void drawGameEffects()
+void advanceGameEffects(GameEffectsView& view)
 {
     updateSparks();
+    freeEndingShots();
+    advanceEnemyOverlays(view.enemies);
+    advanceHomingMissiles(view.missiles);
+    view.healthBar = advancePlayerHealthBar(barHeight(heroDrawY));
+    view.muzzleFlash = advanceMuzzleFlash();
+    view.deathBurst.clear();
+    if (deathBurstTimer > 0.0f)
+        updateDeathBurst(view.deathBurst);
+    view.nukeRunning = nukeRadius > 0.0f;
+    view.nukeRings = view.nukeRunning ? updateNukeShockwave() : NukeRingsDraw{};
+}
+
+void drawGameEffects(const GameEffectsView& view)
+{
     drawSparks();
     drawShots();
-    drawEnemyOverlays();
-    drawHomingMissiles();
-    drawPlayerHealthBar(barHeight(heroDrawY));
-    drawMuzzleFlash();
-    if (deathBurstTimer > 0.0f)
-        updateDeathBurst();
+    drawEnemyOverlays(view.enemies);
+    drawHomingMissiles(view.missiles);
+    drawPlayerHealthBar(view.healthBar);
+    drawMuzzleFlash(view.muzzleFlash);
+    for (const ExplosionSprite2D& sprite : view.deathBurst)
+        drawExplosionSprite(sprite);
     if (debugOverlay) {
         drawBoxOutlines();
         drawPlayerOutline();

@@ -9,6 +9,7 @@
 #include "game/editor.h"
 #include "game/enemies.h"
 #include "game/game_camera.h"
+#include "game/game_effects.h"
 #include "game/game_frame_render.h"
 #include "game/game_state.h"  // substepFactor, substepCount, playerDead, playerCrouched, ...
 #include "game/hud.h"
@@ -82,16 +83,19 @@ void stepGameWorld()
     playerAirborne = 1;
 }
 
-// One view of the world: the state changes of its passes, then its picture when the frame is
-// drawn, or else the effect layer alone (it changes state too and draws through the 2D layer).
+// One view of the world: the state changes of its passes and of its effect layer, and its
+// picture when the frame is drawn (which makes the layer's changes after the 3D passes, where
+// they stand in the picture's order).
 static void runGameView(bool drawn)
 {
     GameSceneView view;
     advanceGameScene(view);
+    // Kept between frames so the layer's lists keep their room (up to some 40,000 sprites).
+    static GameEffectsView effects;
     if (drawn)
-        renderGameFrame(view);
+        renderGameFrame(view, effects);
     else
-        runGameEffects();
+        advanceGameEffects(effects);
 }
 
 // One step of the view-restart wipe (the old view blends to the start view).
@@ -151,7 +155,10 @@ void gameFrame()
             renderEditorScene(view);
             applyBloom();
         }
-        drawEditorOverlay();
+        static EnemyOverlayView enemies;
+        advanceEditorOverlay(enemies);
+        if (drawn)
+            drawEditorOverlay(enemies);
     } else {
         if (worldStepObserver)
             worldStepObserver(false);

@@ -11,20 +11,7 @@
 #include "platform/gl_api.h"
 #include "render/screen_passes.h"  // full-screen quad and passes
 
-bool runGameEffects()
-{
-    beginPass("effects_2d");
-    drawGameEffects();
-    endPass();
-    if (!(nukeRadius > 0.0f))
-        return false;
-    beginPass("nuke_rings");
-    updateNukeShockwave();
-    endPass();
-    return true;
-}
-
-void renderGameFrame(const GameSceneView& view)
+void renderGameFrame(const GameSceneView& view, GameEffectsView& effects)
 {
     renderGameScene(view);
     // The bloom's composite on the screen is covered by the frame's last full-screen pass, and
@@ -32,7 +19,14 @@ void renderGameFrame(const GameSceneView& view)
     // state and the mask scroll remain.
     skipCoveredBloom();
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget1.framebuffer);
-    if (runGameEffects()) {
+    advanceGameEffects(effects);
+    beginPass("effects_2d");
+    drawGameEffects(effects);
+    endPass();
+    if (effects.nukeRunning) {
+        beginPass("nuke_rings");
+        drawNukeShockwave(effects.nukeRings);
+        endPass();
         beginPass("nuke_composite");
         // The shockwave composite: the rings of target 3 push the scene of target 1.
         shaderLoader.use(nukeFxProgram);

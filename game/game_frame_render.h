@@ -3,10 +3,9 @@
 #pragma once
 
 struct GameSceneView;
+struct GameEffectsView;
 
-// The 2D effect layer and the nuke's rings: their state changes and their drawing go together
-// through the 2D layer, which drops its primitives without a GL context. True when the nuke was
-// running, so that the frame ends through its composite.
-bool runGameEffects();
-// The picture of a view whose state changes advanceGameScene made; the effect layer runs inside.
-void renderGameFrame(const GameSceneView& view);
+// The picture of a view whose state changes advanceGameScene made. The effect layer's state
+// changes run between the 3D scene and the layer's drawing (advanceGameEffects into `effects`),
+// where a frame without a picture runs them too.
+void renderGameFrame(const GameSceneView& view, GameEffectsView& effects);

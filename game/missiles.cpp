@@ -89,15 +89,16 @@ void fillBurst(int m)
     }
 }
 
-void drawBursts()
+// Each particle is drawn where it stands before it moves.
+void advanceBursts(std::vector<ExplosionSprite2D>& sprites)
 {
     for (int m = 0; m < MISSILE_COUNT; ++m) {
         if (missiles.burstTimer[m] <= 0 || !missiles.hit[m])
             continue;
         for (int p = 0; p < MISSILE_BURST_PARTICLES; ++p) {
-            drawExplosionSprite(missiles.x[m] + missiles.burstOffsetX[m][p] - gameCameraX,
+            sprites.push_back({missiles.x[m] + missiles.burstOffsetX[m][p] - gameCameraX,
                 missiles.y[m] + missiles.burstOffsetY[m][p] - gameCameraY, missiles.burstSize[m][p] * 0.5f,
-                BURST_COLOUR_INDEX, missiles.burstKind[m][p] != 0.0f, missiles.burstRampSelect[m][p]);
+                BURST_COLOUR_INDEX, missiles.burstKind[m][p] != 0.0f, missiles.burstRampSelect[m][p]});
             missiles.burstOffsetX[m][p] += missiles.burstVelocityX[m][p] * substepFactor;
             missiles.burstOffsetY[m][p] += missiles.burstVelocityY[m][p] * substepFactor;
             if (missiles.burstKind[m][p] == 0.0f) {
@@ -284,9 +285,12 @@ void updateHomingMissiles()
     }
 }
 
-void drawHomingMissiles()
+void advanceHomingMissiles(MissileView& view)
 {
-    drawBursts();
+    view.bursts.clear();
+    view.flights.clear();
+    view.trail.clear();
+    advanceBursts(view.bursts);
     for (int m = 0; m < MISSILE_COUNT; ++m) {
         if (!missiles.active[m])
             continue;
@@ -302,8 +306,21 @@ void drawHomingMissiles()
         headingDx = missiles.trailX[m][0] - missiles.trailX[m][1];
         headingDy = missiles.trailY[m][0] - missiles.trailY[m][1];
         missileHeading();
-        drawMissileSprite(missiles.x[m] - gameCameraX, missiles.y[m] - gameCameraY, heading * RADIANS_TO_DEGREES + 90.0f);
-        drawMissileTrail(m);
+        MissileView::Flight flight{missiles.x[m] - gameCameraX, missiles.y[m] - gameCameraY,
+            heading * RADIANS_TO_DEGREES + 90.0f, view.trail.size(), 0};
+        traceMissileTrail(m, view.trail);
+        flight.quadEnd = view.trail.size();
+        view.flights.push_back(flight);
+    }
+}
+
+void drawHomingMissiles(const MissileView& view)
+{
+    for (const ExplosionSprite2D& sprite : view.bursts)
+        drawExplosionSprite(sprite);
+    for (const MissileView::Flight& flight : view.flights) {
+        drawMissileSprite(flight.x, flight.y, flight.angle);
+        drawMissileTrail(view.trail.data() + flight.firstQuad, flight.quadEnd - flight.firstQuad);
     }
 }
 
@@ -340,7 +357,7 @@ void drawMissileSprite(float x, float y, float angle)
     drawQuad2D(corners, homingTexture, Blend2D::Alpha);
 }
 
-void drawMissileTrail(int m)
+void traceMissileTrail(int m, std::vector<MissileTrailQuad>& quads)
 {
     float px[TRAIL_POLYLINE];
     float py[TRAIL_POLYLINE];
@@ -369,7 +386,6 @@ void drawMissileTrail(int m)
     }
     int visible = 2 * missiles.trailLength[m];
     visible = visible < 0 ? 0 : (visible > TRAIL_POLYLINE - 1 ? TRAIL_POLYLINE - 1 : visible);
-    setDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (int k = 0; k < segments - 1; ++k) {
         const int p = sideAngleIndex(px[k] - px[k + 1], py[k] - py[k + 1]);
         const int q = sideAngleIndex(px[k + 1] - px[k + 2], py[k + 1] - py[k + 2]);
@@ -378,15 +394,23 @@ void drawMissileTrail(int m)
         sideOffset(-TRAIL_HALF_WIDTH, p, minusP);
         sideOffset(TRAIL_HALF_WIDTH, q, plusQ);
         sideOffset(-TRAIL_HALF_WIDTH, q, minusQ);
-        const float a[2] = {px[k] + plusP[0] - gameCameraX, py[k] + plusP[1] - gameCameraY};
-        const float b[2] = {px[k] + minusP[0] - gameCameraX, py[k] + minusP[1] - gameCameraY};
-        const float c[2] = {px[k + 1] + plusQ[0] - gameCameraX, py[k + 1] + plusQ[1] - gameCameraY};
-        const float d[2] = {px[k + 1] + minusQ[0] - gameCameraX, py[k + 1] + minusQ[1] - gameCameraY};
         if (missiles.trailFlag[m][k / 2 + 1]) {
             const float s = static_cast<float>(segments);
-            drawTrailQuad(a, b, c, d, static_cast<float>(segments - visible + k) / s - 0.01f, 1.0f / s);
+            quads.push_back(MissileTrailQuad{
+                {px[k] + plusP[0] - gameCameraX, py[k] + plusP[1] - gameCameraY},
+                {px[k] + minusP[0] - gameCameraX, py[k] + minusP[1] - gameCameraY},
+                {px[k + 1] + plusQ[0] - gameCameraX, py[k + 1] + plusQ[1] - gameCameraY},
+                {px[k + 1] + minusQ[0] - gameCameraX, py[k + 1] + minusQ[1] - gameCameraY},
+                static_cast<float>(segments - visible + k) / s - 0.01f, 1.0f / s});
         }
     }
+}
+
+void drawMissileTrail(const MissileTrailQuad* quads, size_t count)
+{
+    setDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (size_t k = 0; k < count; ++k)
+        drawTrailQuad(quads[k].a, quads[k].b, quads[k].c, quads[k].d, quads[k].u, quads[k].du);
 }
 
 void drawTrailQuad(const float a[2], const float b[2], const float c[2], const float d[2], float u, float du)

@@ -5,7 +5,11 @@
 // per 60 Hz frame; angle indices count 1/100 radian into the missile tables.
 #pragma once
 
+#include "game/draw_2d.h"  // ExplosionSprite2D
+
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int MISSILE_COUNT = 100;
 constexpr int MISSILE_TRAIL_POINTS = 30;
@@ -64,10 +68,32 @@ void updateHomingMissiles();
 // Ends every missile without a burst and clears the line sparks (a restart starts with none).
 void clearHomingMissiles();
 void checkMissileHits(int m);
-void drawHomingMissiles();
+
+// One quad of a missile's ribbon as drawTrailQuad takes it.
+struct MissileTrailQuad {
+    float a[2], b[2], c[2], d[2];
+    float u, du;
+};
+// What drawHomingMissiles draws of one frame: the bursts' sprites as they stood before the frame
+// moved them, then each flying missile's sprite with its ribbon quads [firstQuad, quadEnd).
+struct MissileView {
+    struct Flight {
+        float x, y, angle;  // screen position and turn in degrees
+        size_t firstQuad, quadEnd;
+    };
+    std::vector<ExplosionSprite2D> bursts;
+    std::vector<Flight> flights;
+    std::vector<MissileTrailQuad> trail;
+};
+// The missiles' frame: the bursts move and age, each flying missile's trail takes its position
+// and its heading and ribbon are worked out (with the heading and rotation values they leave).
+void advanceHomingMissiles(MissileView& view);
+void drawHomingMissiles(const MissileView& view);
 void missileHeading();
 void drawMissileSprite(float x, float y, float angle);
-void drawMissileTrail(int m);
+// The ribbon of missile m: its quads appended to `quads`.
+void traceMissileTrail(int m, std::vector<MissileTrailQuad>& quads);
+void drawMissileTrail(const MissileTrailQuad* quads, size_t count);
 void drawTrailQuad(const float a[2], const float b[2], const float c[2], const float d[2], float u, float du);
 void rotateVector();
 float segmentLength(float dx, float dy);

@@ -32,41 +32,46 @@ bool isNukeTarget(int e)
 
 }  // namespace
 
-void initNuke()
+void initNuke(bool loadTextures)
 {
     fillOrbAngleTables();
     // F2 restarts the game every substep while held; the textures need loading only once.
-    if (nukeTexturesLoaded || !hasGlContext2D())
+    if (nukeTexturesLoaded || !loadTextures)
         return;
     nukePaintTexture = loadTexture("nukepaint.tga");
     nukePaintFxTexture = loadTexture("nukepaintfx.tga");
     nukeTexturesLoaded = true;
 }
 
-void updateNukeShockwave()
+NukeRingsDraw updateNukeShockwave()
 {
     if (nukeRadius > 0.0f) {
         nukeRadius += NUKE_GROWTH * frameStepFactor;
         if (nukeRadius > NUKE_END_RADIUS) {
             nukeRadius = 0.0f;
-            return;
+            return NukeRingsDraw{};
         }
     }
     if (!(nukeRadius > 0.0f))
-        return;
+        return NukeRingsDraw{};
     const float fade = nukeRadius < NUKE_FADE_RADIUS ? 1.0f : 1.0f - (nukeRadius - NUKE_FADE_RADIUS) / 240.0f;
-    if (!hasGlContext2D())
+    return NukeRingsDraw{true, nukeRadius, fade};
+}
+
+void drawNukeShockwave(const NukeRingsDraw& rings)
+{
+    if (!rings.shown)
         return;
     flush2D();
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget1.framebuffer);
-    setDrawColor(1.0f, 1.0f, 1.0f, fade);
-    drawNukeRing(nukeCentreX, nukeCentreY, nukeRadius, 0);
+    setDrawColor(1.0f, 1.0f, 1.0f, rings.fade);
+    drawNukeRing(nukeCentreX, nukeCentreY, rings.radius, 0);
     flush2D();
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget3.framebuffer);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    setDrawColor(1.0f, 1.0f, 1.0f, fade);
-    drawNukeRing(nukeCentreX, nukeCentreY, nukeRadius, 1);
+    setDrawColor(1.0f, 1.0f, 1.0f, rings.fade);
+    drawNukeRing(nukeCentreX, nukeCentreY, rings.radius, 1);
     flush2D();
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
 }

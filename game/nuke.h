@@ -18,10 +18,20 @@ extern float nukeCentreY;
 extern uint32_t nukePaintTexture;    // "nukepaint.tga"
 extern uint32_t nukePaintFxTexture;  // "nukepaintfx.tga"
 
-// The angle tables, and the two ring textures the first time only.
-void initNuke();
-// Once per frame: grows the ring, ends it past 1200, and draws both rings.
-void updateNukeShockwave();
+// The angle tables, and the two ring textures the first time `loadTextures` is set (a restart
+// without GL loads none).
+void initNuke(bool loadTextures);
+// What the frame draws of the rings: none, or both at the radius with their fade.
+struct NukeRingsDraw {
+    bool shown = false;
+    float radius = 0.0f;
+    float fade = 0.0f;
+};
+// Once per frame: grows the ring and ends it past 1200; what is left to draw.
+NukeRingsDraw updateNukeShockwave();
+// Both rings, the visible one into screen target 1 and the push profile into a cleared screen
+// target 3; screen target 2 is bound afterwards.
+void drawNukeShockwave(const NukeRingsDraw& rings);
 // A ring of thickness 64 (320 for the effect ring) from radius r outward, around the level
 // point (cx, cy); only the segments that reach the screen are drawn.
 void drawNukeRing(float cx, float cy, float r, int effect);

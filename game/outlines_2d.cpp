@@ -96,11 +96,9 @@ void drawBoxOutlines()
 {
     const int first = paletteMode ? PALETTE_FIRST_SLOT : 1;
     const int last = std::min(paletteMode ? PALETTE_FIRST_SLOT + paletteCount : boxCount, BOX_SLOTS - 1);
-    if (hasGlContext2D()) {
-        flush2D();
-        glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
+    flush2D();
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     setDrawColor(1.0f, 1.0f, 1.0f, 1.0f);
     const float none = NAN;
     for (int i = first; i <= last; ++i) {

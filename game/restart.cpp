@@ -3,7 +3,7 @@
 #include "core/frame_values.h"   // consoleVisible
 #include "core/screen_frame.h"  // FRAME_ASPECT
 #include "game/boxes.h"
-#include "game/draw_2d.h"        // drawExplosionSprite
+#include "game/draw_2d.h"        // ExplosionSprite2D
 #include "game/enemies.h"
 #include "game/game_assets.h"    // loadGameAssets
 #include "game/game_state.h"  // playerY, playerHeight, playerX, playerWidth, playerHealth, ...
@@ -138,16 +138,16 @@ void resetDeathBurst()
     respawnPending = 1;
 }
 
-void updateDeathBurst()
+void updateDeathBurst(std::vector<ExplosionSprite2D>& sprites)
 {
     if (!(deathBurstTimer > 0.0f))
         return;
     const float k = frameStepFactor;
     PlayerDebris& d = playerDebris;
     for (int p = 0; p < PLAYER_DEBRIS_COUNT; ++p) {
-        drawExplosionSprite(playerX + playerWidth * 0.5f + d.offsetX[p] - gameCameraX,
-                            playerY + playerHeight * 0.5f + d.offsetY[p] - gameCameraY, d.size[p] * 0.5f,
-                            d.life[p] / 100.0f, d.kind[p] != 0.0f ? 1 : 0, 1.0f);
+        sprites.push_back({playerX + playerWidth * 0.5f + d.offsetX[p] - gameCameraX,
+                           playerY + playerHeight * 0.5f + d.offsetY[p] - gameCameraY, d.size[p] * 0.5f,
+                           d.life[p] / 100.0f, d.kind[p] != 0.0f ? 1 : 0, 1.0f});
         if (!deathBurstAges)
             continue;
         d.offsetX[p] += d.velocityX[p] * k;
@@ -228,7 +228,7 @@ void restartGame()
     // ring still flying would hit the enemies just revived (the nuke's radius is a start row).
     freeAllShots();
     clearHomingMissiles();
-    initNuke();
+    initNuke(drawn);
     orbsLeft = 0;
     for (int i = 0; i <= enemyCount && i < ENEMY_CAPACITY; ++i)
         if (enemyTable.type[i] == ENEMY_ORB && enemyTable.health[i] > 0.0f)

@@ -3,7 +3,10 @@
 // game back to its start.
 #pragma once
 
+#include "game/draw_2d.h"  // ExplosionSprite2D
+
 #include <cstdint>
+#include <vector>
 
 constexpr int PLAYER_DEBRIS_COUNT = 500;
 constexpr float DEATH_BURST_LENGTH = 100.0f;   // timer units; falls by 10 x frameStepFactor
@@ -33,8 +36,9 @@ extern bool screenTargetsCleared;
 int countCrushingBoxes();
 // Refills the burst, gives the player back control and asks for a respawn.
 void resetDeathBurst();
-// One frame of the burst (drawn by the effect layer); at its end the respawn and the wipe.
-void updateDeathBurst();
+// One frame of the burst: each particle as it stands goes into `sprites` for the effect layer to
+// draw, then it moves; at the burst's end the respawn and the wipe.
+void updateDeathBurst(std::vector<ExplosionSprite2D>& sprites);
 // Restart: ammunition, lives, the burst, the player's size and curve, the ground strip
 // and lifts, the enemies, no shot, spark, missile or nuke left, the orb count, cleared targets
 // and the projection; a running wipe ends. What it does with each value of the game is the

@@ -279,6 +279,8 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     {"startBytes", "the rows' values at program start, taken once before main"},
     {"deathBurstAges", OUTSIDE_DRAWING},
     {"screenTargetsCleared", OUTSIDE_DRAWING},
+    {"runGameView(bool)::effects", OUTSIDE_SCRATCH},
+    {"gameFrame()::enemies", OUTSIDE_SCRATCH},
     // game/editor.cpp
     {"levelCameraX", OUTSIDE_EDITOR},
     {"levelCameraY", OUTSIDE_EDITOR},

@@ -338,13 +338,16 @@ void updateShots()
     }
 }
 
+void freeEndingShots()
+{
+    for (int i = 0; i < SHOT_COUNT; ++i)
+        if (shots.state[i] == SHOT_ENDING)
+            shots.state[i] = SHOT_FREE;
+}
+
 void drawShots()
 {
     for (int i = 0; i < SHOT_COUNT; ++i) {
-        if (shots.state[i] == SHOT_ENDING) {
-            shots.state[i] = SHOT_FREE;
-            continue;
-        }
         if (shots.state[i] < SHOT_FLYING || !(shots.length[i] > 0.0f && shots.length[i] <= LASER_LENGTH))
             continue;
         const float sx = shots.x[i] - gameCameraX;
@@ -376,29 +379,30 @@ void freeAllShots()
         shots.state[i] = SHOT_FREE;
 }
 
-void drawMuzzleFlash()
+MuzzleFlashDraw advanceMuzzleFlash()
 {
     muzzleFlashAlpha = static_cast<float>(crtRand() % 3) / 3.0f + 0.3f;
     muzzleFlashY = playerY + 98.68421f + heroYOffset - gameCameraY - 32.0f + 3.0f - 0.7f * crouchBlend + 20.0f;
     muzzleFlashFacing = playerFacing;
-    setDrawColor(1.0f, 1.0f, 1.0f, muzzleFlashAlpha);
+    MuzzleFlashDraw flash;
+    flash.alpha = muzzleFlashAlpha;
     if (muzzleFlashFrames > 0) {
-        const uint32_t texture = muzzleFlashTextures[muzzleFlashKind == 1 ? 1 : 0];
-        float x0, x1;
+        flash.quad = true;
+        flash.texture = muzzleFlashTextures[muzzleFlashKind == 1 ? 1 : 0];
         if (playerFacing == FACING_LEFT) {
-            x0 = playerX - FLASH_SIZE - gameCameraX - FLASH_GAP;
-            x1 = playerX - gameCameraX - FLASH_GAP;
+            flash.x0 = playerX - FLASH_SIZE - gameCameraX - FLASH_GAP;
+            flash.x1 = playerX - gameCameraX - FLASH_GAP;
         } else {
-            x0 = playerX + playerWidth + FLASH_SIZE - gameCameraX + FLASH_GAP;
-            x1 = playerX + playerWidth - gameCameraX + FLASH_GAP;
+            flash.x0 = playerX + playerWidth + FLASH_SIZE - gameCameraX + FLASH_GAP;
+            flash.x1 = playerX + playerWidth - gameCameraX + FLASH_GAP;
         }
-        drawRotatedQuad(x0, muzzleFlashY, x1, muzzleFlashY + FLASH_SIZE, 0.0f, texture);
+        flash.y = muzzleFlashY;
     }
     muzzleFlashFrames -= 1;
     if (muzzleFlashFrames <= 0) {
         muzzleFlashFrames = 0;
         lightTable.enabled[GUN_LIGHT] = 0;
-        return;
+        return flash;
     }
     const float colour[4] = {muzzleFlashKind == 1 ? 1.0f : 0.0f, muzzleFlashKind == 1 ? 0.6f : 1.0f,
         muzzleFlashKind == 1 ? 0.0f : 1.0f, 1.0f};
@@ -420,4 +424,12 @@ void drawMuzzleFlash()
     lightTable.position[GUN_LIGHT][2] = 0.35f;
     lightTable.position[GUN_LIGHT][3] = 0.0f;
     lightTable.enabled[GUN_LIGHT] = 1;
+    return flash;
+}
+
+void drawMuzzleFlash(const MuzzleFlashDraw& flash)
+{
+    setDrawColor(1.0f, 1.0f, 1.0f, flash.alpha);
+    if (flash.quad)
+        drawRotatedQuad(flash.x0, flash.y, flash.x1, flash.y + FLASH_SIZE, 0.0f, flash.texture);
 }

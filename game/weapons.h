@@ -60,10 +60,24 @@ void updateWeapons();
 void spawnLaserShot(float x, float y, int direction);
 void spawnBulletShot(float x, float y, int direction, float slant);
 void updateShots();
+// The frame's update step of the shots: those that ended since the last frame become free.
+void freeEndingShots();
+// Draws the flying shots (freeEndingShots has freed the ending ones).
 void drawShots();
 // Every shot back to free (a restart leaves none of the old game flying).
 void freeAllShots();
 void setMuzzleFlash(int kind);
-void drawMuzzleFlash();
+// What drawMuzzleFlash draws of one frame's flash: the colour's alpha always, the quad while the
+// flash lasts.
+struct MuzzleFlashDraw {
+    float alpha = 0.0f;
+    bool quad = false;
+    uint32_t texture = 0;
+    float x0 = 0.0f, x1 = 0.0f, y = 0.0f;
+};
+// The flash's frame: its random alpha and height, the frames left, and light 7 as the gun light
+// while it lasts.
+MuzzleFlashDraw advanceMuzzleFlash();
+void drawMuzzleFlash(const MuzzleFlashDraw& flash);
 // True when no level box overlaps the gun barrel at height y.
 bool muzzleClearOfBoxes(float y);

@@ -192,7 +192,8 @@ TEST(CaptureTool, FirstFrameOfASceneIsSeenThroughItsOwnCamera)
         pairs.push_back({first, first + 50});
         times += (times.empty() ? "" : ",") + std::to_string(first / 1000.0) + "," + std::to_string((first + 50) / 1000.0);
     }
-    ProgramRun run = runProgram(std::string(BINARY_DIR) + "/demo-capture --step-ms 50 --out '" + out.string() +
+    // The frame after the cut walks on from the cut's own, as in the show.
+    ProgramRun run = runProgram(std::string(BINARY_DIR) + "/demo-capture --walk-on --step-ms 50 --out '" + out.string() +
                                 "' --at " + times);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     for (size_t i = 0; i < pairs.size(); ++i) {
@@ -218,6 +219,47 @@ TEST(CaptureTool, CutFrameCheckNeedsTwoLitFrames)
     EXPECT_NE(cutFramesDisagree(black, black), "");
     EXPECT_NE(cutFramesDisagree(grey, black), "");
     EXPECT_EQ(cutFramesDisagree(grey, grey), "");
+}
+
+// --walk-on goes on from the frame of the time before in the same scene. The opening scene
+// restarts its clock on its first frame 2 s or more after the cut: walked from the cut in
+// whole-second steps that is the frame at 2 s, walked on from 1.5 s the one at 2.5 s. So the
+// walk-on frame at 6 s is the plain walk's frame at 5.5 s, not its frame at 6 s.
+TEST(CaptureTool, WalkOnGoesOnFromTheFrameOfTheTimeBefore)
+{
+    const std::filesystem::path plainOut = scratchPath("mornglow-walk-plain"), onOut = scratchPath("mornglow-walk-on");
+    for (const std::filesystem::path& out : {plainOut, onOut})
+        std::filesystem::remove_all(out);
+    const std::string capture = std::string(BINARY_DIR) + "/demo-capture --step-ms 1000 --out '";
+    const ProgramRun plain = runProgram(capture + plainOut.string() + "' --at 5.5,6");
+    ASSERT_EQ(plain.exitStatus, 0) << plain.output;
+    const ProgramRun on = runProgram(capture + onOut.string() + "' --walk-on --at 1.5,6");
+    ASSERT_EQ(on.exitStatus, 0) << on.output;
+    RgbaPicture plainEarlier, plainSame, walkedOn;
+    ASSERT_TRUE(readPng((plainOut / "frame_5500.png").string(), plainEarlier));
+    ASSERT_TRUE(readPng((plainOut / "frame_6000.png").string(), plainSame));
+    ASSERT_TRUE(readPng((onOut / "frame_6000.png").string(), walkedOn));
+
+    // Pixels apart by more than a level, and pixels lit at all (a black pair would be equal).
+    auto differing = [](const RgbaPicture& a, const RgbaPicture& b) {
+        size_t count = 0;
+        for (size_t i = 0; i < a.pixels.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > 1) {
+                    ++count;
+                    break;
+                }
+        return count;
+    };
+    size_t lit = 0;
+    for (size_t i = 0; i < walkedOn.pixels.size(); i += 4)
+        lit += walkedOn.pixels[i] > 24 || walkedOn.pixels[i + 1] > 24 || walkedOn.pixels[i + 2] > 24;
+    const size_t pixels = static_cast<size_t>(1920) * 1080;
+    EXPECT_GT(lit, pixels / 100) << "the picture is not lit";
+    EXPECT_EQ(differing(walkedOn, plainEarlier), 0u);
+    EXPECT_GT(differing(walkedOn, plainSame), pixels / 100);
+    for (const std::filesystem::path& out : {plainOut, onOut})
+        std::filesystem::remove_all(out);
 }
 
 }  // namespace

@@ -186,8 +186,8 @@ TEST(DiscoBallCapture, TheBrightCentreFollowsTheBob)
     std::filesystem::path out = scratchPath("mornglow-disco-bob");
     std::filesystem::remove_all(out);
     // The bob follows the scene clock; the spin, which long steps change, does not move the
-    // bright centre: whole-second steps do.
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 1000 --out '" + out.string() +
+    // bright centre: whole-second steps, walked on from one time to the next, do.
+    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --walk-on --step-ms 1000 --out '" + out.string() +
                                 "' --at " + times);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     for (int i = 0; i < 2; ++i) {

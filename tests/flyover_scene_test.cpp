@@ -273,8 +273,9 @@ TEST(FlyoverCapture, SkyAboveLitLandscapeBelowAndTheLandscapeMovesOn)
     char at[64];
     std::snprintf(at, sizeof(at), "%lld.%03lld,113,114", cutMs / 1000, cutMs % 1000);
     // The camera path and the land follow the clock; only the dust drifts by the step, too
-    // little to move the measures below: whole-second steps do.
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 1000 --out '" + out.string() +
+    // little to move the measures below: whole-second steps, walked on from one time to the
+    // next, do.
+    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --walk-on --step-ms 1000 --out '" + out.string() +
                                 "' --at " + at);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     RgbaPicture cut, first, second;

@@ -183,9 +183,17 @@ TEST(DeathBurst, RunsItsTimeThenRespawnsAndStartsTheWipe)
     for (int p = 0; p < PLAYER_DEBRIS_COUNT; ++p)
         sparkSize[p] = playerDebris.size[p];
     int frames = 0;
+    std::vector<ExplosionSprite2D> sprites;
     while (deathBurstActive && frames < 1000) {
-        updateDeathBurst();
+        // Each frame hands the effect layer every particle where it stood before it moved.
+        const float startX = playerX + playerWidth * 0.5f + playerDebris.offsetX[0] - gameCameraX;
+        const float startSize = playerDebris.size[0] * 0.5f;
+        sprites.clear();
+        updateDeathBurst(sprites);
         ++frames;
+        ASSERT_EQ(sprites.size(), static_cast<size_t>(PLAYER_DEBRIS_COUNT));
+        ASSERT_FLOAT_EQ(sprites[0].cx, startX);
+        ASSERT_FLOAT_EQ(sprites[0].size, startSize);
         for (int p = 0; p < PLAYER_DEBRIS_COUNT; ++p) {
             if (playerDebris.kind[p] == 0.0f) {
                 ASSERT_GE(playerDebris.size[p], 0.0f);

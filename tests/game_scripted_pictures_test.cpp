@@ -584,13 +584,18 @@ TEST(GameScriptedPictures, OrbsAndTheEditorRunWithoutAContextAsDrawn)
 {
     // The views' own state changes the run above does not reach: orbs picking their models
     // from the reseeded generator, collected ones fading to their end while an orb beyond the
-    // view picks nothing, a death against a flyer and the wipe's second view that follows, and
-    // the editor's hero placements.
+    // view picks nothing, a walker run into on the way (the player's health bar counts down),
+    // a death against a flyer and the wipe's second view that follows, and the editor's hero
+    // placements. The walker's hit timer is stored in the level, so its bar counts down in the
+    // editor too, which reads the level again.
     LevelImage level;
     level.boxes.push_back(boxAt(0.0f, 20.0f, 3840.0f, 10.0f, -1));
     for (float x : {400.0f, 700.0f, 3200.0f})
         level.enemies.push_back(enemyAt(ENEMY_ORB, x, GROUND_TOP, 0.0f));
     level.enemies.push_back(enemyAt(ENEMY_FLYER, 1000.0f, GROUND_TOP + 40.0f, 0.0f));
+    EnemyRecord walker = enemyAt(ENEMY_WALKER, 850.0f, GROUND_TOP, 0.0f);
+    walker.hitTimer = 250.0f;
+    level.enemies.push_back(walker);
     struct Case {
         const char* name;
         std::string script;

@@ -52,8 +52,9 @@ std::string captureArguments()
     std::string list;
     for (int i = 0; i < 3; ++i)
         list += (list.empty() ? "" : ",") + std::to_string(captureMs(i) / 1000.0);
-    // The scene keeps no state between frames: whole-second steps show the same frames.
-    return "--step-ms 1000 --at " + list;
+    // The scene keeps no state between frames: whole-second steps, walked on from one time to
+    // the next, show the same frames.
+    return "--walk-on --step-ms 1000 --at " + list;
 }
 
 // One capture of the three frames for every case of this file.

@@ -13,14 +13,14 @@ namespace {
 TEST(NukeRing, RestartsLoadTheTexturesOnce)
 {
     REQUIRE_GL_CONTEXT();
-    initNuke();
+    initNuke(true);
     const uint32_t ring = nukePaintTexture;
     const uint32_t effect = nukePaintFxTexture;
     ASSERT_NE(ring, 0u);
     GLuint before = 0, after = 0;
     glGenTextures(1, &before);
     for (int substep = 0; substep < 60 * 20; ++substep)  // F2 held for 60 frames
-        initNuke();
+        initNuke(true);
     glGenTextures(1, &after);
     EXPECT_EQ(after, before + 1);
     EXPECT_EQ(nukePaintTexture, ring);
@@ -32,7 +32,7 @@ TEST(NukeRing, RestartsLoadTheTexturesOnce)
 TEST(NukeRing, RingStartsAtItsRadiusAroundTheCentreOnScreen)
 {
     REQUIRE_GL_CONTEXT();
-    initNuke();
+    initNuke(true);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 1920, 1080);
     glActiveTexture(GL_TEXTURE0);

@@ -268,8 +268,9 @@ TEST(PaletteLogoCapture, TheTitleIsInPlaceFromEightSecondsWhileTheTrailsMoveOn)
         times += (times.empty() ? "" : ",") + std::to_string(music);
         names.push_back(std::llround(music * 1000.0));
     }
-    // The title and the palette follow the clock alone, so long steps show the same frames.
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 1000 --out '" + out.string() +
+    // The title and the palette follow the clock alone, so long steps, walked on from one time
+    // to the next, show the same frames.
+    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --walk-on --step-ms 1000 --out '" + out.string() +
                                 "' --at " + times);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     RgbaPicture frames[3];

@@ -45,8 +45,9 @@ struct LogoCover {
 
 std::vector<RgbaPicture> capturePlasma(const std::string& times)
 {
-    // Every phase of the plasma follows the scene clock: whole-second steps show the same frames.
-    return capturePictures("mornglow-plasma", "--step-ms 1000 --at " + times, 21);
+    // Every phase of the plasma follows the scene clock: whole-second steps, walked on from one
+    // time to the next, show the same frames.
+    return capturePictures("mornglow-plasma", "--walk-on --step-ms 1000 --at " + times, 21);
 }
 
 int difference(const uint8_t* a, const uint8_t* b)

@@ -93,7 +93,8 @@ TEST(RadialBlurCapture, BlobLookAfterABarStartAndThePlainBlurASecondLater)
     std::filesystem::path out = scratchPath("mornglow-radial-blob");
     std::filesystem::remove_all(out);
     const std::string times = std::to_string(blobMs / 1000.0) + "," + std::to_string(plainMs / 1000.0);
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 50 --out '" + out.string() +
+    // The plain frame walks on from the blob frame, through the rest of the countdown.
+    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --walk-on --step-ms 50 --out '" + out.string() +
                                 "' --at " + times);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     RgbaPicture blob, plain;

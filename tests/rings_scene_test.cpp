@@ -470,8 +470,9 @@ TEST(RingsCapture, CornersShowTheSteadyBackgroundPicture)
 {
     std::filesystem::path out = scratchPath("mornglow-rings-capture");
     std::filesystem::remove_all(out);
-    // Nothing the rings scene animates reaches the corners: whole-second steps show them the same.
-    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --step-ms 1000 --out '" + out.string() +
+    // Nothing the rings scene animates reaches the corners: whole-second steps, walked on from
+    // 86 s to 90 s, show them the same.
+    ProgramRun run = runProgram("LP_NUM_THREADS=2 " BINARY_DIR "/demo-capture --walk-on --step-ms 1000 --out '" + out.string() +
                                 "' --at 86.0,90.0");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
 

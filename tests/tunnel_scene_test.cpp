@@ -114,10 +114,11 @@ double centreBrightness(const RgbaPicture& picture)
     return sum / (4.0 * HALF * HALF);
 }
 
-// The tunnel's pictures at the times, in time order.
+// The tunnel's pictures at the times, in time order; each walks on from the one before, as the
+// show does.
 std::vector<RgbaPicture> capture(const std::string& name, const std::string& times, const std::string& stepMs)
 {
-    return capturePictures(name, "--step-ms " + stepMs + " --at " + times, 17);
+    return capturePictures(name, "--walk-on --step-ms " + stepMs + " --at " + times, 17);
 }
 
 // The first accent beat of the scene comes at 55.949 s (row 511, one row before the pattern

@@ -210,7 +210,7 @@ TEST_F(WeaponsFixture, LaserIsCutAtABoxFaceAndShrinksUntilItEnds)
             EXPECT_TRUE(cut);
             EXPECT_EQ(shots.state[i], SHOT_ENDING);
             EXPECT_LE(shots.length[i], SHOT_END_LENGTH);
-            drawShots();  // an ending shot is freed by the next draw
+            freeEndingShots();  // an ending shot is freed by the next frame
             EXPECT_EQ(shots.state[i], SHOT_FREE);
             return;
         }
@@ -235,9 +235,9 @@ TEST_F(WeaponsFixture, BulletEndsAtAnyBoxWithOneOrangeSpark)
         substepFactor = 1.0f;
         for (int step = 0; step < 40 && shots.state[0] >= SHOT_FLYING; ++step)
             updateShots();
-        // Cut to nothing at the face, so the shot is left ending; the next draw frees it.
+        // Cut to nothing at the face, so the shot is left ending; the next frame frees it.
         EXPECT_LT(shots.state[0], SHOT_FLYING) << "type " << c.type << " direction " << c.direction;
-        drawShots();
+        freeEndingShots();
         EXPECT_EQ(shots.state[0], SHOT_FREE);
         EXPECT_EQ(activeSparks(), 1) << "type " << c.type;
         EXPECT_EQ(sparks.kind[0], 1);

@@ -1,10 +1,11 @@
 // demo-capture: pictures of the show, of its effects and of the game, on the virtual clock.
 // Three modes share one command line (--help lists them all):
-//   demo-capture --out DIR --at S1,S2,... [--step-ms MS] [--from-start]
+//   demo-capture --out DIR --at S1,S2,... [--step-ms MS] [--from-start | --walk-on]
 //     Runs the real start-up, then drives the frame routine and writes the window's
 //     framebuffer at each music time S (seconds after the music start) as
 //     DIR/frame_<milliseconds>.png. Each time starts at the beginning of its scene (or at music
-//     time 0 with --from-start) and steps frames of MS milliseconds up to S.
+//     time 0 with --from-start; with --walk-on, a time in the scene of the time before it goes
+//     on from that frame) and steps frames of MS milliseconds up to S.
 //   demo-capture --effect NAME --out DIR --at S1,... [--step-ms MS]: an effect beside the
 //     timeline (effect_capture.h).
 //   demo-capture --game --keys FILE --out DIR ...: the game under a key script (game_capture.h).
@@ -40,6 +41,7 @@ constexpr double MAX_STEP_MS = 1000.0;
 struct TimelineOptions {
     TimedCaptureOptions timed;
     bool fromStart = false;
+    bool walkOn = false;
     bool quiet = false;
 };
 
@@ -50,21 +52,33 @@ int runTimelineCapture(TimelineOptions options)
         return status;
     std::sort(timed.timesSeconds.begin(), timed.timesSeconds.end());
 
-    // The frames stepped: from music time 0 to the last time, or from each time's scene start.
+    // Where each time's walk begins: music time 0 for the first with --from-start, where the
+    // walk before it stopped for the others, and with --walk-on for a time in the scene of the
+    // time before it; otherwise its scene's start.
+    std::vector<double> beginsMs;
+    std::vector<bool> goesOn;
     double steppedMs = options.fromStart ? timed.timesSeconds.back() * 1000.0 : 0.0;
-    for (double seconds : timed.timesSeconds)
+    for (size_t i = 0; i < timed.timesSeconds.size(); ++i) {
+        const double targetMs = timed.timesSeconds[i] * 1000.0;
+        const int state = timelineStateAtMusicMs(targetMs);
+        const bool sameScene = i > 0 && state == timelineStateAtMusicMs(timed.timesSeconds[i - 1] * 1000.0);
+        const bool onFromBefore = i > 0 && (options.fromStart || (options.walkOn && sameScene));
+        const double beginMs = onFromBefore ? timed.timesSeconds[i - 1] * 1000.0 + timed.stepMs
+                               : options.fromStart ? 0.0
+                                                   : stateStartSeconds(state) * 1000.0;
+        beginsMs.push_back(beginMs);
+        goesOn.push_back(onFromBefore);
         if (!options.fromStart)
-            steppedMs += (seconds - stateStartSeconds(timelineStateAtMusicMs(seconds * 1000.0))) * 1000.0;
+            steppedMs += std::max(0.0, targetMs - beginMs);
+    }
     ProgressLine progress("demo-capture", static_cast<int>(std::ceil(steppedMs / timed.stepMs)));
     int framesDriven = 0;
-    double nextMs = 0.0;  // --from-start: where the running walk stands
-    for (double seconds : timed.timesSeconds) {
-        double targetMs = seconds * 1000.0;
-        double beginMs = options.fromStart ? nextMs
-                                           : stateStartSeconds(timelineStateAtMusicMs(targetMs)) * 1000.0;
+    for (size_t i = 0; i < timed.timesSeconds.size(); ++i) {
+        const double targetMs = timed.timesSeconds[i] * 1000.0;
+        const double beginMs = beginsMs[i];
         {
             StdoutToStderr chatter(options.quiet);
-            if (!options.fromStart || nextMs == 0.0)
+            if (!goesOn[i])
                 seekMusicTimeMs(beginMs, timed.stepMs);
             for (double ms = beginMs; ms < targetMs; ms += timed.stepMs) {
                 if (int status = toolQuitStatus("demo-capture"))
@@ -74,7 +88,6 @@ int runTimelineCapture(TimelineOptions options)
             }
             driveFrameAt(targetMs, timed.stepMs);
         }
-        nextMs = targetMs + timed.stepMs;
 
         long long milliseconds = std::llround(targetMs);
         std::string path = timed.outDir + "/frame_" + std::to_string(milliseconds) + ".png";
@@ -115,7 +128,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"Pictures of the show, of the effects beside it and of the game, on a virtual clock.\n"
                  "Result lines go to stdout, the start-up's lines to stderr. Three modes:\n"
-                 "  demo-capture --out DIR --at S1,S2,... [--step-ms MS] [--from-start]\n"
+                 "  demo-capture --out DIR --at S1,S2,... [--step-ms MS] [--from-start | --walk-on]\n"
                  "  demo-capture --effect NAME --out DIR --at S1,S2,... [--step-ms MS]\n"
                  "  demo-capture --game --keys FILE --out DIR [--frames N] [--at-frames F1,...] ...",
                  "demo-capture"};
@@ -145,6 +158,11 @@ int main(int argc, char** argv)
     CLI::Option* fromStartOption =
         app.add_flag("--from-start", timeline.fromStart,
                      "timeline: walk every frame from music time 0\ninstead of from each time's scene start")
+            ->group(timedGroup);
+    CLI::Option* walkOnOption =
+        app.add_flag("--walk-on", timeline.walkOn,
+                     "timeline: a time in the scene of the time before it\nwalks on from that frame instead of again\n"
+                     "from the scene's start")
             ->group(timedGroup);
     CLI::Option* effectOption =
         app.add_option("--effect", effect, "capture this effect instead of the timeline:\n" + joined(effects))
@@ -198,14 +216,17 @@ int main(int argc, char** argv)
     // Each mode refuses the options of the others.
     const CLI::Option* stray = nullptr;
     if (gameMode)
-        stray = firstGiven({atOption, stepOption, fromStartOption, effectOption});
+        stray = firstGiven({atOption, stepOption, fromStartOption, walkOnOption, effectOption});
     else
         stray = firstGiven({keysOption, framesOption, atFramesOption, hashOption, dumpOption, realTimeOption,
-                            soundsOption, drawOption, effect.empty() ? nullptr : fromStartOption});
+                            soundsOption, drawOption, effect.empty() ? nullptr : fromStartOption,
+                            effect.empty() ? nullptr : walkOnOption});
     if (stray) {
         const char* mode = gameMode ? "--game" : !effect.empty() ? "--effect" : "the timeline";
         return refuseCommandLine(app, stray->get_name() + " is not an option of " + mode);
     }
+    if (timeline.fromStart && timeline.walkOn)
+        return refuseCommandLine(app, "--from-start and --walk-on are two walks: give one");
     if (out.empty())
         return refuseCommandLine(app, "--out is required");
     if (gameMode && keys.empty())
