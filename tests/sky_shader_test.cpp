@@ -108,6 +108,12 @@ protected:
             initSkyShaders();
             loaded = true;
         }
+        // The sky program's last two samplers as built (unit 0): a background pass of a case
+        // before points them at units 2 and 3, which drawSkyOrClouds leaves as they are.
+        shaderLoader.use(skyProgram);
+        for (const char* sampler : {"colorAbber", "skyclouds"})
+            glUniform1i(glGetUniformLocation(skyProgram, sampler), 0);
+        shaderLoader.unuse();
         useVirtualCounter(true);
         setVirtualCounter(0);
         initClockFrequency();
