@@ -285,6 +285,8 @@ void updateHomingMissiles()
     }
 }
 
+static void traceMissileTrail(int m, std::vector<MissileTrailQuad>& quads);
+
 void advanceHomingMissiles(MissileView& view)
 {
     view.bursts.clear();
@@ -357,7 +359,8 @@ void drawMissileSprite(float x, float y, float angle)
     drawQuad2D(corners, homingTexture, Blend2D::Alpha);
 }
 
-void traceMissileTrail(int m, std::vector<MissileTrailQuad>& quads)
+// The ribbon of missile m: its quads appended to `quads`.
+static void traceMissileTrail(int m, std::vector<MissileTrailQuad>& quads)
 {
     float px[TRAIL_POLYLINE];
     float py[TRAIL_POLYLINE];

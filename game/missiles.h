@@ -91,8 +91,6 @@ void advanceHomingMissiles(MissileView& view);
 void drawHomingMissiles(const MissileView& view);
 void missileHeading();
 void drawMissileSprite(float x, float y, float angle);
-// The ribbon of missile m: its quads appended to `quads`.
-void traceMissileTrail(int m, std::vector<MissileTrailQuad>& quads);
 void drawMissileTrail(const MissileTrailQuad* quads, size_t count);
 void drawTrailQuad(const float a[2], const float b[2], const float c[2], const float d[2], float u, float du);
 void rotateVector();
