@@ -26,7 +26,14 @@ done
 
 rm -rf "$scratch"
 mkdir -p "$scratch/tmp"
-cp -a "$run_dir" "$scratch/run"
+# The cases ctest runs beside this entry make and remove files of their own in the run folder:
+# one gone before it was copied is no loss, any other failure to copy is.
+if ! cp -a "$run_dir" "$scratch/run" 2> "$scratch/copy-errors.txt"; then
+  if grep -v "No such file or directory$" "$scratch/copy-errors.txt" >&2; then
+    echo "one_process_run.sh: cannot copy $run_dir" >&2
+    exit 1
+  fi
+fi
 cd "$scratch/run"
 export TMPDIR="$scratch/tmp" TEST_TMPDIR="$scratch/tmp"
 
