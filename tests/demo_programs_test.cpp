@@ -42,14 +42,14 @@ TEST(DemoProgram, PlaysToTheEndAndExitsByItself)
 // Far beyond a start-up on a loaded machine: only a run that never finishes it waits this long.
 constexpr double START_UP_CEILING_SECONDS = 300.0;
 
-// A scratch working directory for the demo, optionally with the real data folder linked in.
+// A scratch working directory for the demo, optionally with the run directory's data files linked in.
 std::filesystem::path scratchRunDir(const char* name, bool withData)
 {
+    if (withData)
+        return makeScratchRunFolder(name);
     std::filesystem::path dir = scratchPath(name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    if (withData)
-        std::filesystem::create_directory_symlink(std::filesystem::path(RUN_DIR) / "data", dir / "data");
     return dir;
 }
 

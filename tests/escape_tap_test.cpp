@@ -16,15 +16,12 @@ struct TappedProgram {
     const char* readyLine;  // printed once the program's main loop is about to run its frames
 };
 
-// A fresh working folder: the run directory's data linked, its level, palette and soundtrack
-// copied (the ones it has).
+// A fresh working folder: the run directory's data files linked, its level, palette and
+// soundtrack copied (the ones it has).
 std::filesystem::path tapFolder(const std::string& name)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = scratchPath(name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::create_directory_symlink(fs::path(RUN_DIR) / "data", dir / "data");
+    const fs::path dir = makeScratchRunFolder(name);
     for (const char* file : {"level1.level", "palette.level", "mornglow.mp3"})
         if (fs::exists(fs::path(RUN_DIR) / file))
             fs::copy_file(fs::path(RUN_DIR) / file, dir / file);

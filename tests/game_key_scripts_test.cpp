@@ -444,10 +444,7 @@ TEST(GameKeyScripts, SameScriptGivesTheSameHashesTwice)
 // typed into the window, ends the program normally.
 TEST(GameProgram, EntersTheGameAndQuitsOnEscape)
 {
-    std::filesystem::path dir = scratchPath("mornglow-game-program");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::create_directory_symlink(std::filesystem::path(RUN_DIR) / "data", dir / "data");
+    std::filesystem::path dir = makeScratchRunFolder("mornglow-game-program");
     std::filesystem::copy_file(std::filesystem::path(LEVELS_DIR) / "level1.level", dir / "level1.level");
     std::ofstream(dir / "play.sh") << "SDL_AUDIODRIVER=dummy GALLIUM_NOOP=1 timeout 120 stdbuf -oL " BINARY_DIR
                                       "/demo-game > game.out 2>/dev/null &\n"

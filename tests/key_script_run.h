@@ -1,5 +1,5 @@
 // The game under a key script through the capture tool (demo-capture --game) in a scratch
-// working folder of this process's own: the run directory's data folder linked in, chosen files
+// working folder of this process's own: the run directory's data files linked in, chosen files
 // beside it, the script as keys.txt, and the "state" and "hash" lines of its output parsed.
 #pragma once
 
@@ -31,15 +31,10 @@ struct KeyScriptRun {
     }
 };
 
-// A fresh working folder for `name`, the run directory's data folder linked into it.
+// A fresh working folder for `name` with the run directory's data files linked into its data/.
 inline std::filesystem::path makeKeyScriptFolder(const std::string& name)
 {
-    namespace fs = std::filesystem;
-    fs::path dir = scratchPath(name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::create_directory_symlink(fs::path(RUN_DIR) / "data", dir / "data");
-    return dir;
+    return makeScratchRunFolder(name);
 }
 
 // Plays `script` in `dir` with the frame `options`. With `noop` nothing is rasterised (long

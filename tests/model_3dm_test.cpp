@@ -4,6 +4,7 @@
 #include "tools/common/model3dm_write.h"
 
 #include "tests/gl_test_context.h"
+#include "tests/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -413,7 +414,8 @@ TEST(ModelOperations, ExtensionPicksTheReader)
     EXPECT_EQ(loadModel(".3dm"), nullptr);
 }
 
-// A file in the run directory's data folder for the loaders, removed afterwards.
+// A file in the working folder's data folder for the loaders, removed afterwards. The cases
+// work in a scratch run folder, so the file never lands in the shared run directory.
 struct DataFile {
     std::string name;
     DataFile(const std::string& fileName, const std::string& text) : name(fileName)
@@ -430,6 +432,7 @@ struct DataFile {
 TEST(Model3dmLoadDeathTest, MissingOrBrokenFilesEndTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchRunFolder folder("mornglow-3dm-files");
     EXPECT_EXIT(load3dm("no_such_model.3dm"), testing::ExitedWithCode(1), "can't open file no_such_model.3dm");
     DataFile broken("model_3dm_test_broken.3dm", joinLines(withLine(staticLines(), 2, "numfaces x")));
     EXPECT_EXIT(load3dm(broken.name.c_str()), testing::ExitedWithCode(1),
@@ -468,6 +471,7 @@ static std::vector<uint8_t> loadedModelBytes(const Model& model)
 TEST(Model3dmPrefetch, PrefetchedFilesLoadAsFilesReadInPlace)
 {
     REQUIRE_GL_CONTEXT();  // load3dm looks up the texture set
+    ScratchRunFolder folder("mornglow-3dm-files");
     DataFile skinned("model_3dm_test_prefetch_skinned.3dm", joinLines(skinnedLines()));
     DataFile plain("model_3dm_test_prefetch_plain.3dm", joinLines(staticLines()));
     const char* const names[] = {skinned.name.c_str(), plain.name.c_str(), "model_3dm_test_never_loaded.3dm"};
@@ -497,6 +501,7 @@ TEST(Model3dmPrefetch, PrefetchedFilesLoadAsFilesReadInPlace)
 TEST(Model3dmPrefetchDeathTest, PrefetchedBrokenFilesEndTheProgramAtTheirLoad)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchRunFolder folder("mornglow-3dm-files");
     DataFile broken("model_3dm_test_prefetch_broken.3dm", joinLines(withLine(staticLines(), 2, "numfaces x")));
     const char* const names[] = {broken.name.c_str(), "model_3dm_test_prefetch_missing.3dm"};
     EXPECT_EXIT(
@@ -517,6 +522,7 @@ TEST(Model3dmFrames, AddFramesWithoutSkeletonChangesNothing)
 {
     Model model;
     loadFromText(model, joinLines(skinnedLines()));
+    ScratchRunFolder folder("mornglow-3dm-files");
     DataFile meshOnly("model_3dm_test_mesh.3dm", joinLines(staticLines()));
     addFrames(model, meshOnly.name.c_str());
     EXPECT_EQ(model.frameCount, 3);

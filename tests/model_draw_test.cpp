@@ -15,6 +15,7 @@
 #include "tests/draw_test_support.h"
 #include "tests/gl_read_backs.h"
 #include "tests/gl_test_context.h"
+#include "tests/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,9 @@ TEST(ModelDrawPose, WhichDrawsAreSkinned)
 // ---------------------------------------------------------------------------------------------
 // The legacy and volumetric programs.
 
+// A folder below the data folder of a scratch run folder, which the case works in while it lives.
 struct ScratchDataFolder {
+    ScratchRunFolder run{"mornglow-draws-files"};
     std::string folder = "draws_test_" + std::to_string(getpid());
     ScratchDataFolder() { std::filesystem::create_directories("data/" + folder); }
     ~ScratchDataFolder()
@@ -275,9 +278,9 @@ TEST(ModelDrawPrograms, BrokenOrMissingLegacySourcesDoNotStopStartUp)
         {"a syntax error in the fragment source", true, "#version 330 compatibility\nvoid main( {\n", ""},
         {"no vertex source", false, nullptr, "can't open file tutorial2.vert\n"},
     };
-    const std::filesystem::path home = std::filesystem::current_path();
     for (const Case& c : cases) {
         ScratchDataFolder scratch;
+        const std::filesystem::path home = std::filesystem::current_path();
         std::filesystem::path root = home / "data" / scratch.folder;
         std::filesystem::create_directories(root / "data");
         if (c.writeVertex)

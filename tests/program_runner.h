@@ -1,16 +1,20 @@
 // Runs one of the built programs as a child process and collects what it printed.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 struct ProgramRun {
     int exitStatus = -1;  // -1 when it did not exit normally
@@ -44,6 +48,64 @@ inline std::filesystem::path scratchPath(const std::string& name)
 {
     return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
 }
+
+// A fresh folder for `name` laid out like the run directory: its data/ holds a link to each file
+// of the run directory's data/, so the loaders read the real data while whatever a case or a
+// program writes there (saves, pictures, scratch sources) lands here and not in the shared run
+// directory.
+inline std::filesystem::path makeScratchRunFolder(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = scratchPath(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(RUN_DIR) / "data"))
+        fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
+    return dir;
+}
+
+// Folders made by this process that are still there, so a case that ends the process through
+// exit() (a death test's child) removes its own as well. The pid keeps a forked child off its
+// parent's folders.
+inline std::vector<std::pair<pid_t, std::filesystem::path>>& liveScratchRunFolders()
+{
+    static auto* folders = [] {
+        auto* made = new std::vector<std::pair<pid_t, std::filesystem::path>>;
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& [pid, dir] : liveScratchRunFolders())
+                if (pid == getpid())
+                    std::filesystem::remove_all(dir, ignored);
+        });
+        return made;
+    }();
+    return *folders;
+}
+
+// Works in a scratch run folder (makeScratchRunFolder) for the life of the object: the previous
+// working folder comes back and the scratch folder goes when it ends.
+class ScratchRunFolder {
+public:
+    explicit ScratchRunFolder(const std::string& name)
+        : previous(std::filesystem::current_path()), root(makeScratchRunFolder(name))
+    {
+        liveScratchRunFolders().emplace_back(getpid(), root);
+        std::filesystem::current_path(root);
+    }
+    ~ScratchRunFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+        std::filesystem::remove_all(root, ignored);
+        auto& folders = liveScratchRunFolders();
+        folders.erase(std::remove(folders.begin(), folders.end(), std::make_pair(getpid(), root)), folders.end());
+    }
+    ScratchRunFolder(const ScratchRunFolder&) = delete;
+    ScratchRunFolder& operator=(const ScratchRunFolder&) = delete;
+
+    const std::filesystem::path previous;
+    const std::filesystem::path root;
+};
 
 // Runs `command` like runProgram and, once its standard output holds `awaited`, sends it
 // SIGTERM (the programs take it as a quit event); a run that never prints it is stopped the same

@@ -9,6 +9,7 @@
 
 #include "tests/draw_test_support.h"
 #include "tests/gl_test_context.h"
+#include "tests/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,8 @@ TEST(SceneFileRead, WrongTextNamesItsLine)
     }
 }
 
-// A file in the run directory's data folder, removed afterwards.
+// A file in the working folder's data folder, removed afterwards. The cases work in a scratch
+// run folder, so the file never lands in the shared run directory.
 struct DataFile {
     std::string name;
     DataFile(const std::string& base, const std::string& text)
@@ -157,6 +159,7 @@ struct DataFile {
 TEST(SceneFileLoadDeathTest, MissingOrBrokenScenesEndTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchRunFolder folder("mornglow-scene-files");
     EXPECT_EXIT(loadScene("no_such.scene"), testing::ExitedWithCode(1), "can't open file no_such.scene");
     DataFile broken("broken.scene", "objcount 2\n" + oneBlock("rock_a") + "o rock_b\nnumfaces 1\nv 1 2\n");
     EXPECT_EXIT(loadScene(broken.name.c_str()), testing::ExitedWithCode(1),
@@ -244,6 +247,7 @@ void expectNear(const std::vector<float>& actual, const std::vector<float>& expe
 TEST_F(SceneFileGl, TwoRocksShareOneSetAndEveryModelHasItsOwnScaledList)
 {
     const Model3dmMesh a = triangleMesh("rock_a", 1), b = triangleMesh("rock_b", -3);
+    ScratchRunFolder folder("mornglow-scene-files");
     DataFile file("rocks.scene", sceneText({a, b}));
     std::string out;
     ModelList* list = load(file.name, &out);
@@ -302,6 +306,7 @@ TEST_F(SceneFileGl, TwoRocksShareOneSetAndEveryModelHasItsOwnScaledList)
 
 TEST_F(SceneFileGl, ACountOfZeroGivesAnEmptyList)
 {
+    ScratchRunFolder folder("mornglow-scene-files");
     DataFile file("empty.scene", "objcount 0\n");
     ModelList* list = load(file.name);
     ASSERT_NE(list, nullptr);
@@ -312,6 +317,7 @@ TEST_F(SceneFileGl, ACountOfZeroGivesAnEmptyList)
 
 TEST_F(SceneFileGl, MeshBlockReaderLeavesTheFileAfterTheBlock)
 {
+    ScratchRunFolder folder("mornglow-scene-files");
     DataFile file("blocks.scene", sceneText({triangleMesh("rock_a", 2), triangleMesh("pillar_x", 5)}));
     FILE* in = std::fopen(("data/" + file.name).c_str(), "r");
     ASSERT_NE(in, nullptr);

@@ -4,6 +4,7 @@
 #include "gfx/model.h"  // MODEL_ATTRIBUTE_BONES
 #include "gfx/shaders.h"
 #include "tests/gl_test_context.h"
+#include "tests/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,10 @@
 
 namespace {
 
-// Shader files written below the run directory's data folder for one case, removed after it.
+// Shader files written below the data folder of a scratch run folder for one case, removed
+// after it; the case works in that folder while they live.
 struct ScratchShaders {
+    ScratchRunFolder run{"mornglow-shader-files"};
     std::string folder = "shader_test_" + std::to_string(getpid());
     ScratchShaders() { std::filesystem::create_directories("data/" + folder); }
     ~ScratchShaders()

@@ -90,10 +90,7 @@ double bestCorrelation(const std::vector<float>& signal, const std::vector<float
 
 double laserInRun(const char* name, const std::string& script)
 {
-    const std::filesystem::path dir = scratchPath(std::string("mornglow-audio-") + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::create_directory_symlink(std::filesystem::path(RUN_DIR) / "data", dir / "data");
+    const std::filesystem::path dir = makeScratchRunFolder(std::string("mornglow-audio-") + name);
     std::filesystem::copy_file(std::filesystem::path(LEVELS_DIR) / "level1.level", dir / "level1.level");
     std::ofstream(dir / "keys.txt") << script;
     const ProgramRun run = runProgram("cd '" + dir.string() + "' && GALLIUM_NOOP=1 SDL_AUDIODRIVER=disk "
