@@ -127,6 +127,23 @@ inline uint32_t solidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
     return id;
 }
 
+// A NEAREST texture from bottom-row-first RGB pixels, clamped (or repeating) at its edges.
+inline uint32_t rgbTexture(int width, int height, const std::vector<uint8_t>& rgb, GLint wrap = GL_CLAMP_TO_EDGE)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 // One texture-set entry for the case; the table's count is put back afterwards.
 struct ScratchTextureSet {
     int32_t savedCount;

@@ -5,6 +5,7 @@
 #include "gfx/render_targets.h"
 #include "gfx/shaders.h"
 #include "render/screen_passes.h"
+#include "tests/draw_test_support.h"
 #include "tests/gl_test_context.h"
 
 #include "platform/os_services.h"
@@ -46,25 +47,10 @@ void ensureScreenTargets()
         glViewport(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);                                            \
     } while (0)
 
-// A NEAREST, clamped RGB texture from bottom-row-first pixels.
-GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgb)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
-}
 
 GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b)
 {
-    return makeTexture(1, 1, {r, g, b});
+    return drawtest::rgbTexture(1, 1, {r, g, b});
 }
 
 void clearFramebuffer(GLuint framebuffer, float r, float g, float b)
@@ -237,7 +223,7 @@ TEST(RenderTargets, FullScreenQuadShowsTheTextureUprightAndResetsItsState)
 {
     REQUIRE_SCREEN_TARGETS();
     // Texels bottom row first: red, green / blue, white.
-    GLuint texture = makeTexture(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    GLuint texture = drawtest::rgbTexture(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
     glDisable(GL_BLEND);
     glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
     glMatrixMode(GL_PROJECTION);
@@ -299,7 +285,7 @@ TEST(RenderTargets, ThresholdKeepsOnlyTheBrightPartThroughTheMask)
 {
     REQUIRE_SCREEN_TARGETS();
     // Four columns of 480 pixels: grey 128, 153 (the threshold), 204 and 255.
-    GLuint picture = makeTexture(4, 1, {128, 128, 128, 153, 153, 153, 204, 204, 204, 255, 255, 255});
+    GLuint picture = drawtest::rgbTexture(4, 1, {128, 128, 128, 153, 153, 153, 204, 204, 204, 255, 255, 255});
     const struct {
         uint8_t mask;
         int expected[4];
@@ -323,7 +309,7 @@ TEST(RenderTargets, HorizontalBlurSpreadsARowSymmetricallyAndKeepsItsSum)
     for (int y = 540; y < 1080; ++y)
         for (int k = 0; k < 3; ++k)
             pixels[(static_cast<size_t>(y) * 1920 + 960) * 3 + k] = 255;
-    GLuint picture = makeTexture(1920, 1080, pixels);
+    GLuint picture = drawtest::rgbTexture(1920, 1080, pixels);
     drawWithProgram(hblurProgram, screenTarget3.framebuffer, {{"colorMap", picture}});
 
     std::vector<int> upper = redRow(screenTarget3.framebuffer, 800);
@@ -449,7 +435,7 @@ TEST(RenderTargets, LensGradeKeepsAPictureThroughAnIdentityGradeAndServesTheCloc
         ramp.insert(ramp.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
     GLuint savedShade = blueShadeTexture;
     GLuint savedMask = glowMaskTexture;
-    blueShadeTexture = makeTexture(256, 1, ramp);
+    blueShadeTexture = drawtest::rgbTexture(256, 1, ramp);
     glowMaskTexture = solidTexture(255, 255, 255);
     // Below the bloom threshold everywhere: the chain must hand the picture through.
     clearFramebuffer(screenTarget1.framebuffer, 0.3f, 0.5f, 0.1f);

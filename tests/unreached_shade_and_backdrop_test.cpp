@@ -15,6 +15,7 @@
 #include "render/camera.h"
 #include "render/overlay.h"  // backgroundTexture
 #include "render/screen_passes.h"
+#include "tests/draw_test_support.h"
 #include "tests/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +27,6 @@
 namespace {
 
 constexpr int W = 1920, H = 1080;
-
-// A NEAREST texture from bottom-row-first RGB pixels, repeating or clamped at its edges.
-GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgb, GLint wrap = GL_CLAMP_TO_EDGE)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
 
 // A texture global replaced by a test picture for the case, given back (and the picture
 // deleted) when the case ends.
@@ -156,11 +140,11 @@ int tonedBlue(int level)
 // above its threshold), the inverted blue ramp, scanlines lighting even window rows and
 // darkening odd ones, neutral noise (grey 128) and a tearing map that shifts every row fully.
 struct ShadeInputs {
-    TextureSwap mask{glowMaskTexture, makeTexture(1, 1, {255, 255, 255})};
-    TextureSwap shade{blueShadeTexture, makeTexture(256, 1, blueRamp())};
-    TextureSwap lines{scanlinesTexture, makeTexture(1, 2, {255, 255, 255, 0, 0, 0}, GL_REPEAT)};
-    TextureSwap noise{screenNoiseTexture, makeTexture(1, 1, {128, 128, 128}, GL_REPEAT)};
-    TextureSwap offset{offsetXTexture, makeTexture(1, 1, {255, 0, 0}, GL_REPEAT)};
+    TextureSwap mask{glowMaskTexture, drawtest::rgbTexture(1, 1, {255, 255, 255})};
+    TextureSwap shade{blueShadeTexture, drawtest::rgbTexture(256, 1, blueRamp())};
+    TextureSwap lines{scanlinesTexture, drawtest::rgbTexture(1, 2, {255, 255, 255, 0, 0, 0}, GL_REPEAT)};
+    TextureSwap noise{screenNoiseTexture, drawtest::rgbTexture(1, 1, {128, 128, 128}, GL_REPEAT)};
+    TextureSwap offset{offsetXTexture, drawtest::rgbTexture(1, 1, {255, 0, 0}, GL_REPEAT)};
     BloomMaskScroll scroll = bloomMaskScroll;
     ~ShadeInputs() { bloomMaskScroll = scroll; }
     static std::vector<uint8_t> blueRamp()
@@ -253,7 +237,7 @@ TEST_F(UnreachedChains, ScreenShadeTearsThePictureByTheClock)
 // The background picture of the case: red, green (bottom row), blue, white (top row), so each
 // quarter of the frame shows one colour when the picture covers the frame the right way up.
 struct BackdropInputs {
-    TextureSwap background{backgroundTexture, makeTexture(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255})};
+    TextureSwap background{backgroundTexture, drawtest::rgbTexture(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255})};
     int savedDebugView = shadowDebugView;
     Camera savedCamera = mainCamera;
     ~BackdropInputs()
@@ -288,7 +272,7 @@ TEST_F(UnreachedChains, BackdropDofIsTheBackgroundThroughTheDepthOfField)
         {480, 270, {255, 0, 0}}, {1440, 270, {0, 255, 0}}, {480, 810, {0, 0, 255}}, {1440, 810, {255, 255, 255}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextureSwap ramp(dofBlurIntensityTexture, makeTexture(2, 1, c.intensity));
+        TextureSwap ramp(dofBlurIntensityTexture, drawtest::rgbTexture(2, 1, c.intensity));
         clearFramebuffer(screenTarget1.framebuffer, 1.0f, 0.0f, 1.0f);
         clearFramebuffer(screenTarget2.framebuffer, 1.0f, 1.0f, 0.0f);
         clearFramebuffer(screenTarget3.framebuffer, 1.0f, 1.0f, 1.0f);
