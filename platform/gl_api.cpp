@@ -9,6 +9,15 @@
 #include "platform/gl_functions.inc"
 #undef GL_FUNCTION
 
+// Entry points only this file calls (useGlProgram and the error report stand in front of
+// them): resolved with the others, kept file-local.
+#define GL_LOADER_ONLY_FUNCTIONS                      \
+    GL_FUNCTION(PFNGLUSEPROGRAMPROC, glUseProgram) \
+    GL_FUNCTION(PFNGLDEBUGMESSAGECALLBACKPROC, glDebugMessageCallback)
+#define GL_FUNCTION(type, name) static type glapi_##name = nullptr;
+GL_LOADER_ONLY_FUNCTIONS
+#undef GL_FUNCTION
+
 GlErrorSink glErrorSink = nullptr;
 int glErrorsReported = 0;
 std::string firstGlError;
@@ -35,7 +44,7 @@ static void enableGlErrorReport()
 {
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(forwardGlError, nullptr);
+    glapi_glDebugMessageCallback(forwardGlError, nullptr);
 }
 
 bool resolveGlFunctions()
@@ -48,6 +57,7 @@ bool resolveGlFunctions()
         complete = false;                                                              \
     }
 #include "platform/gl_functions.inc"
+    GL_LOADER_ONLY_FUNCTIONS
 #undef GL_FUNCTION
     if (complete && glErrorSink)
         enableGlErrorReport();

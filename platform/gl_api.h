@@ -20,7 +20,6 @@
 // program" reads it here instead of asking the driver (a wait on a threaded GL front end).
 // Programs the driver rejects are the caller's fault: the engine passes linked programs or 0.
 void useGlProgram(GLuint program);
-#undef glUseProgram
 #define glUseProgram useGlProgram
 // The program of the last glUseProgram on the current context; 0 when none was made current
 // there (or no context is current).
