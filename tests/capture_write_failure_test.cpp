@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 TEST(CaptureWriteFailure, APictureThatCannotBeWrittenWholeFailsTheRunAndLeavesNoFile)
 {
-    const fs::path dir = makeKeyScriptFolder("mornglow-capture-full");
+    const fs::path dir = makeScratchRunFolder("mornglow-capture-full");
     std::ofstream(dir / "keys.txt") << "1 +RIGHT\n";
     const struct Case {
         const char* what;

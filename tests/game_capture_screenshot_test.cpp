@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 TEST(GameCaptureScreenshot, AnF4ShotLandsInTheOutputFolder)
 {
-    const fs::path dir = makeKeyScriptFolder("mornglow-f4-shot");
+    const fs::path dir = makeScratchRunFolder("mornglow-f4-shot");
     KeyScriptRun run = runKeyScript(dir, "2 +F4\n3 -F4\n", "--frames 3", true);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     // The first shot's counter character is '@'; a shot holds the whole 1920 x 1080 frame.

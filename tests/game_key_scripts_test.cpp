@@ -51,7 +51,7 @@ EnemyRecord enemyAt(int type, float x, float y)
 GameRun playScript(const char* name, const std::string& script, int frames, const LevelImage* level,
                    int hashEvery = 0)
 {
-    std::filesystem::path dir = makeKeyScriptFolder(std::string("mornglow-keys-") + name);
+    std::filesystem::path dir = makeScratchRunFolder(std::string("mornglow-keys-") + name);
     if (level) {
         std::vector<uint8_t> bytes = encodeLevel(*level);
         std::ofstream(dir / "level1.level", std::ios::binary)

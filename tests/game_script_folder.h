@@ -13,7 +13,7 @@
 inline std::filesystem::path makeGameScriptFolder(const std::string& name, const LevelImage& level,
     const std::string& script)
 {
-    const std::filesystem::path dir = makeKeyScriptFolder(name);
+    const std::filesystem::path dir = makeScratchRunFolder(name);
     const std::vector<uint8_t> bytes = encodeLevel(level);
     std::ofstream(dir / "level1.level", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -31,12 +31,6 @@ struct KeyScriptRun {
     }
 };
 
-// A fresh working folder for `name` with the run directory's data files linked into its data/.
-inline std::filesystem::path makeKeyScriptFolder(const std::string& name)
-{
-    return makeScratchRunFolder(name);
-}
-
 // Plays `script` in `dir` with the frame `options`. With `noop` nothing is rasterised (long
 // runs); otherwise the captured frames are drawn for real. The tool's stderr is dropped.
 inline KeyScriptRun runKeyScript(const std::filesystem::path& dir, const std::string& script,

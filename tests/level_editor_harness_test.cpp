@@ -42,7 +42,7 @@ std::vector<uint8_t> fileBytes(const fs::path& path)
 // `noop` nothing is rasterised (long runs); otherwise the captured frames are drawn for real.
 EditorRun runEditor(const std::string& name, const std::string& script, const std::string& extra, bool noop)
 {
-    fs::path dir = makeKeyScriptFolder("mornglow-editor-" + name);
+    fs::path dir = makeScratchRunFolder("mornglow-editor-" + name);
     for (const char* file : {"level1.level", "palette.level"})
         fs::copy_file(fs::path(LEVELS_DIR) / file, dir / file);
     fs::copy_file(fs::path(RUN_DIR) / "mornglow.mp3", dir / "mornglow.mp3");
@@ -205,7 +205,7 @@ TEST(LevelEditorHarness, RefusedLevelAndPaletteAreKeptUntilAnEditIsSaved)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path dir = makeKeyScriptFolder(std::string("mornglow-refused-") + c.name);
+        fs::path dir = makeScratchRunFolder(std::string("mornglow-refused-") + c.name);
         std::map<std::string, std::vector<uint8_t>> flipped;
         for (const char* file : {"level1.level", "palette.level"}) {
             std::vector<uint8_t> bytes = fileBytes(fs::path(LEVELS_DIR) / file);
