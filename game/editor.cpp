@@ -61,7 +61,7 @@ void initEditor()
     gameCameraX = savedCameraX;
     gameCameraY = savedCameraY;
     snapToGrid = true;
-    readLevel(LEVEL_FILE_NAME);
+    openLevelForEditing();
     resetEnemies();
     consoleVisible = 1;
     for (int i = 0; i < EDITOR_BLANK_LINES; ++i)
@@ -148,7 +148,7 @@ void togglePaletteView()
         levelCameraY = gameCameraY;
         gameCameraX = paletteCameraX;
         gameCameraY = paletteCameraY;
-        readPalette();
+        openPaletteForEditing();
         levelCursorX = cursorX;
         levelCursorY = cursorY;
         cursorX = paletteCursorX;
@@ -524,8 +524,10 @@ void editorInput()
 
 void keepUnsavedEditorWork()
 {
-    if (!editorMode)
+    if (!editorMode) {
+        keepEditsOfFailedSaves();
         return;
+    }
     keepUnsavedLevel();
     keepUnsavedPalette();
 }

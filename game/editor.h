@@ -15,8 +15,8 @@ extern float startCursorY;
 extern float savedCameraX;
 extern float savedCameraY;
 
-// Debug overlay on, cursor and camera restored, snapping on, "level1.level" read, enemies reset,
-// console shown.
+// Debug overlay on, cursor and camera restored, snapping on, "level1.level" read (or the edits
+// a failed save could not write, held for the editor), enemies reset, console shown.
 void initEditor();
 // One frame of the editor's keys.
 void editorInput();
@@ -35,5 +35,6 @@ void drawLiftPaths();
 void drawFlyerPaths();
 void drawEditorCursor();
 // The program ends (Escape, the window closed) with the editor open: edits no save took in are
-// kept beside the level and the palette as NAME.unsaved, and the files stay as last saved.
+// kept beside the level and the palette as NAME.unsaved, and the files stay as last saved. With
+// the editor closed, only the edits of a failed save that could not be kept then are.
 void keepUnsavedEditorWork();

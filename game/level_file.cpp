@@ -11,9 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 // The largest file either reader takes; one byte more tells a file that is too long.
 static constexpr size_t MAX_LEVEL_FILE_BYTES = levelFileBytes(LEVEL_MAX_BOXES, LEVEL_MAX_ENEMIES);
@@ -204,16 +208,85 @@ unsigned paletteEditCount = 0;
 unsigned levelSavedEditCount = 0;
 unsigned paletteSavedEditCount = 0;
 
+// The edits a save of the user's level / palette could not write, held until a save or load
+// of that file succeeds: the editor opened again shows them rather than the file, and they are
+// kept beside the file once (`keptAs`, empty while no copy could be written).
+template <class Image>
+struct HeldEdits {
+    bool held = false;
+    unsigned edits = 0;   // the edit count they hold
+    Image image;
+    std::string keptAs;
+};
+HeldEdits<LevelImage> heldLevelEdits;
+HeldEdits<PaletteImage> heldPaletteEdits;
+
+std::vector<uint8_t> encodeImage(const LevelImage& level)
+{
+    return encodeLevel(level);
+}
+
+std::vector<uint8_t> encodeImage(const PaletteImage& palette)
+{
+    return encodePalette(palette);
+}
+
+// Files whose contents from before the run are kept for this run (as NAME.bak, or as
+// NAME.refused), or that held nothing before the run's first save: later saves leave the kept
+// file alone, so no number of saves loses what was there before the run.
+std::set<std::string> keptBeforeRun;
+
 // Files a reader refused (or found but could not read), by absolute path, with the edit count
 // of their kind at the first refusal. Such a file is the user's only copy of something the
 // program could not take in, so it is written over only after an edit made since.
 std::map<std::string, unsigned> refusedFiles;
 
+// The file a name stands for: a symbolic link (a chain of them too) is followed to the name it
+// points at, which is written, and beside which copies are kept, so the link stays a link.
+std::string followLinks(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    constexpr int MAX_LINKS = 40;   // as the system's own limit: past it, a loop
+    fs::path at = name;
+    for (int links = 0; links < MAX_LINKS; ++links) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error)))
+            break;
+        const fs::path to = fs::read_symlink(at, error);
+        if (error)
+            break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return at.string();
+}
+
+// One key for every name of a file: links followed, the path absolute.
 std::string fileKey(const char* path)
 {
+    const std::string file = followLinks(path);
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? std::string(path) : absolute.lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return error ? file : absolute.lexically_normal().string();
+}
+
+// Why `path` (its links already followed) is no file a save may replace: a directory, a FIFO,
+// a device or a loop of links; "" for a regular file or a name that holds nothing yet.
+std::string whyNotAFile(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::symlink_status(path, error).type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:   // cannot be looked at: the write says why
+        return "";
+    case fs::file_type::directory:
+        return path + " is a directory";
+    case fs::file_type::symlink:
+        return path + ": " + std::strerror(ELOOP);
+    default:
+        return path + " is not a regular file";
+    }
 }
 
 void noteRefused(const char* path, unsigned edits)
@@ -254,8 +327,10 @@ bool mayWriteOver(const char* path, unsigned edits)
         ++levelFileFailures;
         return false;
     }
-    if (!error)
+    if (!error) {
         std::fprintf(stderr, "%s was refused when read: the original is kept as %s\n", path, kept.c_str());
+        keptBeforeRun.insert(found->first);
+    }
     refusedFiles.erase(found);
     return true;
 }
@@ -293,63 +368,179 @@ bool writeWhole(const char* path, const std::vector<uint8_t>& bytes, std::string
 
 enum class KeepResult { NOTHING_TO_KEEP, UNCHANGED, KEPT, FAILED };
 
-// Before a save replaces `path`, its bytes are kept as PATH.bak (a hard link, or a copy where
-// links are not allowed). A save that would write the same bytes writes nothing, so saving
-// twice never puts the older kept file out of reach.
-KeepResult keepPrevious(const char* path, const std::vector<uint8_t>& bytes, std::string& kept, std::string& why)
+// `path`'s bytes as a new file `kept`, which must not exist yet (O_EXCL: nothing is written
+// over); a copy that fails is removed. False with the system's reason, taken at the failure.
+bool copyAsNewFile(const std::string& path, const std::string& kept, std::string& reason, bool& taken)
+{
+    std::string bytes, why;
+    if (!readRegularFile(path.c_str(), bytes, why)) {
+        reason = "cannot read " + path + ": " + why;
+        return false;
+    }
+    const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        taken = errno == EEXIST;
+        reason = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            reason = n < 0 ? std::strerror(errno) : "the system took no bytes";
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size();
+    if (::close(fd) != 0 && ok) {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(kept.c_str());
+    return ok;
+}
+
+// The file at `path` kept under a name beside it that holds nothing yet (PATH.SUFFIX, else
+// numbered): a hard link, or a copy where links are not allowed. Neither ever replaces a file.
+bool keepCopy(const std::string& path, const char* suffix, std::string& kept, std::string& why)
+{
+    constexpr int TRIES = 100;   // names taken by someone else between the look and the link
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        kept = freeKeptName(path.c_str(), suffix);
+        if (::link(path.c_str(), kept.c_str()) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        std::string reason;
+        bool taken = false;
+        if (copyAsNewFile(path, kept, reason, taken))
+            return true;
+        if (taken)
+            continue;
+        why = "the previous file cannot be kept as " + kept + ": " + reason;
+        return false;
+    }
+    why = "the previous file cannot be kept: every name beside it up to " + kept + " is taken";
+    return false;
+}
+
+// Before the run's first save replaces the user's file, the file is kept as PATH.bak (numbered
+// past a PATH.bak kept before). Later saves of the run keep nothing: the kept file holds what
+// was there before the run. A save that would write the same bytes writes nothing.
+KeepResult keepPrevious(const std::string& path, const std::vector<uint8_t>& bytes, std::string& kept,
+                        std::string& why)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(path, error)))
         return KeepResult::NOTHING_TO_KEEP;
     std::string unused;
-    if (FILE* file = openRegularFile(path, unused)) {
+    if (FILE* file = openRegularFile(path.c_str(), unused)) {
         std::vector<uint8_t> old(bytes.size() + 1);
         const size_t got = std::fread(old.data(), 1, old.size(), file);
         std::fclose(file);
         if (got == bytes.size() && std::equal(bytes.begin(), bytes.end(), old.begin()))
             return KeepResult::UNCHANGED;
     }
-    kept = std::string(path) + ".bak";
-    const std::string temp = kept + ".tmp";
-    fs::remove(temp, error);
-    fs::create_hard_link(path, temp, error);
-    if (error) {
-        error.clear();
-        fs::copy_file(path, temp, error);
-    }
-    if (!error)
-        fs::rename(temp, kept, error);
-    if (error) {
-        fs::remove(temp, error);
-        why = "the previous file cannot be kept as " + kept + ": " + error.message();
+    if (keptBeforeRun.count(fileKey(path.c_str())))
+        return KeepResult::NOTHING_TO_KEEP;
+    if (!keepCopy(path, ".bak", kept, why))
         return KeepResult::FAILED;
-    }
+    keptBeforeRun.insert(fileKey(path.c_str()));
     return KeepResult::KEPT;
 }
 
-// The level and the palette are the user's files: their previous contents are kept on every
-// save. "temp.level" is the editor's own parking place and is simply replaced.
-bool saveFile(const char* path, const char* name, const std::vector<uint8_t>& bytes, std::string& why)
+// `bytes` as the file at `where` (its links followed; `name` the plain name it was asked by,
+// `kind` the word the lines use); a refused file with no edit (`edits`) since is left alone.
+// The level and the palette are the user's files: what they held before the run is kept
+// (keepPrevious); "temp.level" is the editor's own parking place and is simply replaced. One
+// line on stderr when the save fails, with its reason.
+bool saveFile(const std::string& where, const char* name, const char* kind, unsigned edits,
+              const std::vector<uint8_t>& bytes)
 {
+    const std::string file = followLinks(where);
+    const char* path = where.c_str();
+    std::string why = whyNotAFile(file);
+    if (why.empty() && !mayWriteOver(file.c_str(), edits))
+        return false;   // said there
     std::string kept;
     KeepResult keep = KeepResult::NOTHING_TO_KEEP;
-    if (std::strcmp(name, TEMP_LEVEL_FILE_NAME) != 0) {
-        keep = keepPrevious(path, bytes, kept, why);
-        if (keep == KeepResult::FAILED) {
-            ++levelFileFailures;
-            return false;
-        }
-        if (keep == KeepResult::UNCHANGED)
-            return true;
-    }
-    if (!writeWhole(path, bytes, why)) {
+    const bool userFile = std::strcmp(name, TEMP_LEVEL_FILE_NAME) != 0;
+    if (why.empty() && userFile)
+        keep = keepPrevious(file, bytes, kept, why);
+    if (keep == KeepResult::UNCHANGED)
+        return true;
+    if (!why.empty() || !writeWhole(file.c_str(), bytes, why)) {
         ++levelFileFailures;
+        debugLog("error opening level %s for write\n", std::strcmp(kind, "palette") == 0 ? "palette" : path);
+        std::fprintf(stderr, "%s %s not saved: %s\n", kind, path, why.c_str());
         return false;
     }
+    if (userFile)
+        keptBeforeRun.insert(fileKey(file.c_str()));
     if (keep == KeepResult::KEPT)
         std::fprintf(stderr, "%s saved; the previous one is kept as %s\n", path, kept.c_str());
     return true;
+}
+
+// Edits no save has taken are written beside the file as NAME.unsaved (numbered past any kept
+// before); the file itself is left as the user last saved it. The name kept, or "" with one
+// line (`lost` says whether the edits are gone with the program, or still in the editor).
+std::string keepUnsavedBytes(const char* name, const std::vector<uint8_t>& bytes, bool lost)
+{
+    const std::string where = levelPath(name);
+    // Beside the name the user knows, also when it is a link: the edits are theirs, not the target's.
+    const std::string kept = freeKeptName(where.c_str(), ".unsaved");
+    std::string why;
+    if (!writeWhole(kept.c_str(), bytes, why)) {
+        ++levelFileFailures;
+        if (lost)
+            std::fprintf(stderr, "%s: unsaved edits lost: %s\n", where.c_str(), why.c_str());
+        else
+            std::fprintf(stderr, "%s: the edits cannot be kept beside it either (%s); the editor keeps them\n",
+                         where.c_str(), why.c_str());
+        return "";
+    }
+    std::fprintf(stderr, "%s: unsaved edits kept as %s; the file is as last saved\n", where.c_str(), kept.c_str());
+    return kept;
+}
+
+// Whether the edits counted so far are in a file kept after a failed save.
+template <class Image>
+bool keptAfterFailedSave(const HeldEdits<Image>& held, unsigned edits)
+{
+    return held.held && held.edits == edits && !held.keptAs.empty();
+}
+
+// A save of the user's file that failed: the edits it held are kept beside the file and held
+// for the editor. Nothing is kept when the tables hold no edit since the last save or load.
+template <class Image>
+void holdFailedSave(HeldEdits<Image>& held, const char* name, unsigned edits, unsigned savedEdits, Image image)
+{
+    if (edits == savedEdits)
+        return;
+    const bool keptAlready = keptAfterFailedSave(held, edits);
+    held.held = true;
+    held.edits = edits;
+    held.image = std::move(image);
+    if (keptAlready)
+        std::fprintf(stderr, "%s: the edits are kept as %s\n", levelPath(name).c_str(), held.keptAs.c_str());
+    else
+        held.keptAs = keepUnsavedBytes(name, encodeImage(held.image), false);
+}
+
+// The program ends: held edits that could not be kept when their save failed are tried again.
+template <class Image>
+bool keepHeldEdits(HeldEdits<Image>& held, const char* name)
+{
+    if (!held.held || !held.keptAs.empty())
+        return true;
+    held.keptAs = keepUnsavedBytes(name, encodeImage(held.image), true);
+    return !held.keptAs.empty();
 }
 
 }  // namespace
@@ -423,17 +614,16 @@ static bool isUserLevel(const char* name)
 bool writeLevel(const char* name)
 {
     const std::string where = levelPath(name);
-    const char* path = where.c_str();
-    if (!mayWriteOver(path, levelEditCount))
-        return false;
-    std::string why;
-    if (!saveFile(path, name, encodeLevel(captureLevel()), why)) {
-        debugLog("error opening level %s for write\n", path);
-        std::fprintf(stderr, "level %s not saved: %s\n", path, why.c_str());
+    LevelImage level = captureLevel();
+    if (!saveFile(where, name, "level", levelEditCount, encodeLevel(level))) {
+        if (isUserLevel(name))
+            holdFailedSave(heldLevelEdits, name, levelEditCount, levelSavedEditCount, std::move(level));
         return false;
     }
-    if (isUserLevel(name))
+    if (isUserLevel(name)) {
         levelSavedEditCount = levelEditCount;
+        heldLevelEdits = {};
+    }
     debugLog("level saved\n");
     return true;
 }
@@ -458,8 +648,10 @@ bool readLevel(const char* name)
         return false;
     }
     commitLevel(level);
-    if (isUserLevel(name))
+    if (isUserLevel(name)) {
         levelSavedEditCount = levelEditCount;
+        heldLevelEdits = {};
+    }
     std::printf("\n%d enemiescount read\n", enemyCount);
     resetBoundaryBoxAndLifts();
     debugLog("level loaded\n");
@@ -469,16 +661,13 @@ bool readLevel(const char* name)
 bool writePalette()
 {
     const std::string where = levelPath(PALETTE_FILE_NAME);
-    const char* path = where.c_str();
-    if (!mayWriteOver(path, paletteEditCount))
-        return false;
-    std::string why;
-    if (!saveFile(path, PALETTE_FILE_NAME, encodePalette(capturePalette()), why)) {
-        debugLog("error opening level %s for write\n", "palette");
-        std::fprintf(stderr, "palette %s not saved: %s\n", path, why.c_str());
+    PaletteImage palette = capturePalette();
+    if (!saveFile(where, PALETTE_FILE_NAME, "palette", paletteEditCount, encodePalette(palette))) {
+        holdFailedSave(heldPaletteEdits, PALETTE_FILE_NAME, paletteEditCount, paletteSavedEditCount, std::move(palette));
         return false;
     }
     paletteSavedEditCount = paletteEditCount;
+    heldPaletteEdits = {};
     debugLog("palette saved\n");
     return true;
 }
@@ -515,34 +704,52 @@ bool readPalette()
     }
     commitPalette(palette);
     paletteSavedEditCount = paletteEditCount;
+    heldPaletteEdits = {};
     debugLog("palette loaded\n");
     return true;
 }
 
-// Edits no save has taken are written beside the file as NAME.unsaved (numbered past any kept
-// before); the file itself is left as the user last saved it.
-static bool keepUnsaved(const char* name, const std::vector<uint8_t>& bytes)
+bool openLevelForEditing()
 {
-    const std::string where = levelPath(name);
-    const std::string kept = freeKeptName(where.c_str(), ".unsaved");
-    std::string why;
-    if (!writeWhole(kept.c_str(), bytes, why)) {
-        std::fprintf(stderr, "%s: unsaved edits lost: %s\n", where.c_str(), why.c_str());
-        return false;
-    }
-    std::fprintf(stderr, "%s: unsaved edits kept as %s; the file is as last saved\n", where.c_str(), kept.c_str());
+    if (!heldLevelEdits.held)
+        return readLevel(LEVEL_FILE_NAME);
+    commitLevel(heldLevelEdits.image);
+    resetBoundaryBoxAndLifts();
+    std::fprintf(stderr, "%s was not saved: the editor shows the edits%s%s\n", levelPath(LEVEL_FILE_NAME).c_str(),
+                 heldLevelEdits.keptAs.empty() ? "" : ", kept as ", heldLevelEdits.keptAs.c_str());
+    return true;
+}
+
+bool openPaletteForEditing()
+{
+    if (!heldPaletteEdits.held)
+        return readPalette();
+    commitPalette(heldPaletteEdits.image);
+    std::fprintf(stderr, "%s was not saved: the editor shows the edits%s%s\n",
+                 levelPath(PALETTE_FILE_NAME).c_str(), heldPaletteEdits.keptAs.empty() ? "" : ", kept as ",
+                 heldPaletteEdits.keptAs.c_str());
     return true;
 }
 
 bool keepUnsavedLevel()
 {
-    return levelEditCount == levelSavedEditCount || keepUnsaved(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
+    if (levelEditCount == levelSavedEditCount || keptAfterFailedSave(heldLevelEdits, levelEditCount))
+        return true;
+    return !keepUnsavedBytes(LEVEL_FILE_NAME, encodeLevel(captureLevel()), true).empty();
 }
 
 bool keepUnsavedPalette()
 {
-    return paletteEditCount == paletteSavedEditCount ||
-           keepUnsaved(PALETTE_FILE_NAME, encodePalette(capturePalette()));
+    if (paletteEditCount == paletteSavedEditCount || keptAfterFailedSave(heldPaletteEdits, paletteEditCount))
+        return true;
+    return !keepUnsavedBytes(PALETTE_FILE_NAME, encodePalette(capturePalette()), true).empty();
+}
+
+bool keepEditsOfFailedSaves()
+{
+    const bool level = keepHeldEdits(heldLevelEdits, LEVEL_FILE_NAME);
+    const bool palette = keepHeldEdits(heldPaletteEdits, PALETTE_FILE_NAME);
+    return level && palette;
 }
 
 bool useLevelFolder(const std::string& folder)

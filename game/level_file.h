@@ -1,6 +1,8 @@
 // The four level file operations, on plain names in the working directory. Readers check the
 // whole file first and change nothing (one line on stderr) unless it is sound; writers write
-// NAME.tmp, check every write and rename it over NAME, so a failed save keeps the old file.
+// NAME.tmp, check every write and rename it over NAME, so a failed save keeps the old file. A
+// name that is a symbolic link is written at the file it points to; a directory, FIFO or
+// device is never written over.
 #pragma once
 
 #include "game/level_codec.h"
@@ -30,9 +32,13 @@ PaletteImage capturePalette();
 
 // Return whether the file was written / read and taken over. A file a reader refused is not
 // written over until the user edits what it holds (the editor calls the two notes below); the
-// first write after an edit keeps the refused original as NAME.refused, with one line. Every
-// save of the level or the palette keeps the file it replaces as NAME.bak (one line; a save
-// of the same bytes writes nothing); a failed save names its reason.
+// first write after an edit keeps the refused original as NAME.refused, with one line. The
+// first save of the level or the palette in a run keeps the file as it was before the run as
+// NAME.bak, numbered past one kept before (one line); later saves of the run keep nothing, and
+// a save of the same bytes writes nothing. A failed save names its reason, and when the user's
+// level or palette holds edits no save took in, they are kept beside it as NAME.unsaved (one
+// line) and held for the editor (openLevelForEditing, openPaletteForEditing) until a save or
+// load of the file succeeds.
 bool writeLevel(const char* path);
 bool readLevel(const char* path);
 // Whether `path` is a regular file that can be opened; otherwise one line "level PATH not
@@ -40,9 +46,13 @@ bool readLevel(const char* path);
 bool levelReadable(const char* path);
 bool writePalette();
 bool readPalette();
+// The editor opens the level / the palette: the edits of a save that failed, when they are
+// held (one line says so), else the file as readLevel / readPalette reads it.
+bool openLevelForEditing();
+bool openPaletteForEditing();
 
-// Levels and palettes refused when read, and saves that failed, since the start: the game goes
-// on past them, and a tool's run ends with a status that says so.
+// Levels and palettes refused when read, saves that failed and unsaved edits that could not be
+// kept, since the start: the game goes on past them, and the run ends with a status that says so.
 extern int levelFileFailures;
 
 // The editor changed the level tables / the palette slots.
@@ -51,6 +61,9 @@ void notePaletteEdited();
 
 // The level tables / the palette slots hold edits that no save or load of "level1.level" /
 // "palette.level" took in: written as NAME.unsaved beside the file (one line), which is left
-// as last saved. True when nothing was unsaved or it was kept.
+// as last saved. True when nothing was unsaved or it was kept (also after a failed save).
 bool keepUnsavedLevel();
 bool keepUnsavedPalette();
+// The program ends with the editor closed: the edits of failed saves that could not be kept
+// then are tried once more. True when nothing is left unkept.
+bool keepEditsOfFailedSaves();

@@ -184,7 +184,7 @@ struct OutsideStateGlobal {
 #define OUTSIDE_DRAWING "drawing state: written by each frame's drawing before it reads it"
 #define OUTSIDE_TOOLING "set by tools and tests only; the game never writes it"
 #define OUTSIDE_EDITOR "the editor's session (grid, saved views, pending picks): not world state"
-#define OUTSIDE_FILES "the level files' bookkeeping (folder, refusals, edit counts)"
+#define OUTSIDE_FILES "the level files' bookkeeping (folder, refusals, edit counts, kept files)"
 
 inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     // game/game_resources.cpp, game/hud.cpp, game/nuke.cpp, game/shadowed_test_scenes.cpp
@@ -311,4 +311,7 @@ inline constexpr OutsideStateGlobal GAME_STATE_OUTSIDE[] = {
     {"levelSavedEditCount", OUTSIDE_FILES},
     {"paletteSavedEditCount", OUTSIDE_FILES},
     {"levelFileFailures", OUTSIDE_FILES},
+    {"heldLevelEdits", OUTSIDE_FILES},
+    {"heldPaletteEdits", OUTSIDE_FILES},
+    {"keptBeforeRun", OUTSIDE_FILES},
 };

@@ -32,14 +32,16 @@ struct KeyScriptRun {
 };
 
 // Plays `script` in `dir` with the frame `options`. With `noop` nothing is rasterised (long
-// runs); otherwise the captured frames are drawn for real. The tool's stderr is dropped.
+// runs); otherwise the captured frames are drawn for real. The tool's stderr goes to `errors`
+// (dropped unless given); `shell` runs in the tool's shell before it (limits, traps).
 inline KeyScriptRun runKeyScript(const std::filesystem::path& dir, const std::string& script,
-                                 const std::string& options, bool noop)
+                                 const std::string& options, bool noop, const std::string& errors = "/dev/null",
+                                 const std::string& shell = "")
 {
     std::ofstream(dir / "keys.txt") << script;
-    std::string command = "cd '" + dir.string() + "' && " + (noop ? "GALLIUM_NOOP=1 " : "") +
+    std::string command = "cd '" + dir.string() + "' && " + shell + (noop ? "GALLIUM_NOOP=1 " : "") +
                           "SDL_AUDIODRIVER=dummy " BINARY_DIR "/demo-capture --game --keys keys.txt --out out " +
-                          options + " 2>/dev/null";
+                          options + " 2>'" + errors + "'";
     ProgramRun program = runProgram(command);
     KeyScriptRun run;
     run.exitStatus = program.exitStatus;

@@ -235,17 +235,226 @@ TEST(LevelEditorHarness, RefusedLevelAndPaletteAreKeptUntilAnEditIsSaved)
     }
 }
 
-// F1 always saves: a level cleared by mistake (right CTRL + DELETE) and played with F1 replaces
-// the level, and the original is kept beside it byte for byte.
-TEST(LevelEditorHarness, F1AfterAClearKeepsTheOriginalLevel)
+// The first save of a run keeps the level as it was before the run, and no later save of the
+// run touches it: a level cleared by mistake (right CTRL + DELETE), saved with F1, one more
+// edit and F1 again still leave the original beside the level, byte for byte. A kept file an
+// earlier run left is never written over: this run's gets the next number.
+TEST(LevelEditorHarness, SavesOfARunKeepTheLevelFromBeforeIt)
 {
-    EditorRun run = runEditor("clear-f1",
-                              "10 +F1\n11 -F1\n20 +RCTRL\n20 +DELETE\n21 -DELETE\n21 -RCTRL\n30 +F1\n31 -F1\n",
-                              "--frames 32", true);
-    ASSERT_EQ(run.exitStatus, 0) << run.output.substr(0, 2000);
-    EXPECT_EQ(fileBytes(run.dir / "out/level1.level").size(), levelFileBytes(1, 0));
-    EXPECT_EQ(fileBytes(run.dir / "out/level1.level.bak"), fileBytes(fs::path(LEVELS_DIR) / "level1.level"));
-    fs::remove_all(run.dir);
+    const char* script = "10 +F1\n11 -F1\n20 +RCTRL\n20 +DELETE\n21 -DELETE\n21 -RCTRL\n30 +F1\n31 -F1\n"
+                         "40 +F1\n41 -F1\n50 +SPACE\n51 -SPACE\n60 +F1\n61 -F1\n";
+    const std::vector<uint8_t> original = fileBytes(fs::path(LEVELS_DIR) / "level1.level");
+    const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    for (const bool keptBefore : {false, true}) {
+        SCOPED_TRACE(keptBefore ? "a level1.level.bak from an earlier run" : "nothing kept before");
+        const std::string name = std::string("mornglow-editor-backup-") + (keptBefore ? "earlier" : "none");
+        fs::path dir = makeScratchRunFolder(name);
+        for (const char* file : {"level1.level", "palette.level"})
+            fs::copy_file(fs::path(LEVELS_DIR) / file, dir / file);
+        fs::create_directories(dir / "out");
+        if (keptBefore)
+            std::ofstream(dir / "out/level1.level.bak").write(reinterpret_cast<const char*>(earlier.data()),
+                                                               static_cast<std::streamsize>(earlier.size()));
+        const KeyScriptRun run = runKeyScript(dir, script, "--frames 62", true);
+        ASSERT_EQ(run.exitStatus, 0) << run.output.substr(0, 2000);
+        EXPECT_EQ(fileBytes(dir / "out/level1.level").size(), levelFileBytes(2, 0)) << "the ground and the new box";
+        const fs::path kept = dir / (keptBefore ? "out/level1.level.bak.2" : "out/level1.level.bak");
+        EXPECT_EQ(fileBytes(kept), original);
+        if (keptBefore) {
+            EXPECT_EQ(fileBytes(dir / "out/level1.level.bak"), earlier);
+        }
+        EXPECT_FALSE(fs::exists(dir / (keptBefore ? "out/level1.level.bak.3" : "out/level1.level.bak.2")));
+        fs::remove_all(dir);
+    }
+}
+
+// How many boxes or enemies a level file holds, or the palette's count.
+int countInFile(const fs::path& path, const std::string& what)
+{
+    const std::vector<uint8_t> bytes = fileBytes(path);
+    std::string error;
+    if (what == "paletteCount") {
+        PaletteImage palette;
+        return decodePalette(bytes.data(), bytes.size(), palette, error) ? static_cast<int>(palette.entries.size()) - 1
+                                                                         : -1;
+    }
+    LevelImage level;
+    if (!decodeLevel(bytes.data(), bytes.size(), level, error))
+        return -1;
+    return static_cast<int>(what == "enemies" ? level.enemies.size() : level.boxes.size());
+}
+
+// The same count in a frame's state dump.
+int countInRun(const EditorRun& run, int frame, const std::string& what)
+{
+    return what == "enemies" ? run.enemies(frame) : static_cast<int>(run.value(frame, what));
+}
+
+// A save that fails names the real reason, keeps the edits beside the file as NAME.unsaved and
+// in the editor: the game plays the edited level, the editor opened again (or the palette view
+// shown again) holds the edits, a second failure keeps no second copy, no temporary file is
+// left, and the run ends with 1. With no room for the copy either (a file size limit stands in
+// for a full disk), the editor still holds the edits and the line says so. A folder where the
+// backup goes is no failure: the backup takes the next number.
+TEST(LevelEditorHarness, AFailedSaveKeepsTheEditsBesideTheFileAndInTheEditor)
+{
+    struct Case {
+        const char* name;
+        const char* file;       // the file saved
+        const char* obstacle;   // a folder made below out/ before the run
+        bool sizeLimit;         // files may not grow much past the level's own size
+        const char* script;
+        int frames;
+        const char* counted;    // "boxCount", "enemies" or "paletteCount": what the edit adds to
+        int playedAt;           // a game frame after the failed save (0: none)
+        int shownAt;            // a frame of the editor (or palette view) opened again
+        int status;
+        std::vector<std::string> said;   // parts of stderr, OUT/ for the output folder
+        bool keptUnsaved;
+    };
+    const char* f1BoxF1F1 = "10 +F1\n11 -F1\n20 +SPACE\n21 -SPACE\n30 +F1\n31 -F1\n60 +F1\n61 -F1\n";
+    const Case cases[] = {
+        {"a folder where the backup goes", "level1.level", "level1.level.bak", false, f1BoxF1F1, 66, "boxCount", 35, 65,
+         0, {"OUT/level1.level saved; the previous one is kept as OUT/level1.level.bak.2"}, false},
+        {"a folder where the temporary file goes", "level1.level", "level1.level.tmp", false, f1BoxF1F1, 66,
+         "boxCount", 35, 65, 1,
+         {"level OUT/level1.level not saved: cannot create OUT/level1.level.tmp: Is a directory",
+          "OUT/level1.level: unsaved edits kept as OUT/level1.level.unsaved; the file is as last saved",
+          "OUT/level1.level was not saved: the editor shows the edits, kept as OUT/level1.level.unsaved"},
+         true},
+        {"SHIFT + S with a folder where the temporary file goes, then F1", "level1.level", "level1.level.tmp", false,
+         "10 +F1\n11 -F1\n20 +SPACE\n21 -SPACE\n25 +LSHIFT\n25 +S\n26 -S\n26 -LSHIFT\n30 +F1\n31 -F1\n60 +F1\n"
+         "61 -F1\n",
+         66, "boxCount", 35, 65, 1,
+         {"OUT/level1.level: unsaved edits kept as OUT/level1.level.unsaved; the file is as last saved",
+          "OUT/level1.level: the edits are kept as OUT/level1.level.unsaved"},
+         true},
+        {"no room, two saves", "level1.level", "", true,
+         "10 +F1\n11 -F1\n20 +E\n21 -E\n30 +F1\n31 -F1\n60 +F1\n61 -F1\n70 +F1\n71 -F1\n90 +F1\n91 -F1\n", 96,
+         "enemies", 35, 95, 1,
+         {"level OUT/level1.level not saved: cannot write OUT/level1.level.tmp: File too large",
+          "OUT/level1.level: the edits cannot be kept beside it either (cannot write OUT/level1.level.unsaved.tmp: "
+          "File too large); the editor keeps them",
+          "OUT/level1.level was not saved: the editor shows the edits\n"},
+         false},
+        {"the palette: a folder where the temporary file goes", "palette.level", "palette.level.tmp", false,
+         "10 +F1\n11 -F1\n20 +TAB\n21 -TAB\n25 +SPACE\n26 -SPACE\n30 +TAB\n31 -TAB\n40 +TAB\n41 -TAB\n", 46,
+         "paletteCount", 0, 45, 1,
+         {"palette OUT/palette.level not saved: cannot create OUT/palette.level.tmp: Is a directory",
+          "OUT/palette.level: unsaved edits kept as OUT/palette.level.unsaved; the file is as last saved",
+          "OUT/palette.level was not saved: the editor shows the edits, kept as OUT/palette.level.unsaved"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = makeScratchRunFolder("mornglow-failed-save-" + std::to_string(&c - cases));
+        for (const char* file : {"level1.level", "palette.level"})
+            fs::copy_file(fs::path(LEVELS_DIR) / file, dir / file);
+        fs::create_directories(dir / "out");
+        if (*c.obstacle)
+            fs::create_directory(dir / "out" / c.obstacle);
+        const fs::path original = fs::path(LEVELS_DIR) / c.file;
+        // The shell's limit counts 512-byte blocks: the level fits, a level with one more enemy
+        // (2909 bytes) does not. SIGXFSZ ignored, a write past it fails instead of ending the program.
+        const std::string limit = c.sizeLimit ? "trap '' XFSZ; ulimit -f " +
+                                                    std::to_string(fs::file_size(original) / 512 + 2) + "; "
+                                              : "";
+        const std::string dumps = "--dump-at-frames " + (c.playedAt ? std::to_string(c.playedAt) + "," : "") +
+                                  std::to_string(c.shownAt);
+        EditorRun run;
+        static_cast<KeyScriptRun&>(run) = runKeyScript(
+            dir, c.script, "--frames " + std::to_string(c.frames) + " " + dumps, true, (dir / "errors.txt").string(),
+            limit);
+        const std::string errors = readText(dir / "errors.txt");
+        EXPECT_EQ(run.exitStatus, c.status) << errors;
+        for (std::string part : c.said) {
+            for (size_t at; (at = part.find("OUT/")) != std::string::npos;)
+                part.replace(at, 3, (dir / "out").string());
+            EXPECT_NE(errors.find(part), std::string::npos) << part << "\nin\n" << errors;
+        }
+        EXPECT_EQ(errors.find("Success"), std::string::npos) << errors;
+
+        const int before = countInFile(original, c.counted);
+        if (c.playedAt) {
+            EXPECT_EQ(countInRun(run, c.playedAt, "editorMode"), 0);
+            EXPECT_EQ(countInRun(run, c.playedAt, c.counted), before + 1) << "the game plays the edited level";
+        }
+        EXPECT_EQ(countInRun(run, c.shownAt, c.counted), before + 1) << "the edits, opened again";
+        const fs::path unsaved = dir / "out" / (std::string(c.file) + ".unsaved");
+        EXPECT_EQ(fs::exists(unsaved), c.keptUnsaved);
+        if (c.keptUnsaved) {
+            EXPECT_EQ(countInFile(unsaved, c.counted), before + 1);
+            EXPECT_EQ(fileBytes(dir / "out" / c.file), fileBytes(original)) << "the file is as it was";
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir / "out")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == c.obstacle || name.size() < 4 || name.substr(name.size() - 4) != ".tmp") << name;
+            EXPECT_EQ(name.find(".unsaved.2"), std::string::npos) << name;
+        }
+        fs::remove_all(dir);
+    }
+}
+
+// The game's own program ends with 1 when a save failed or edits could not be kept, as the
+// capture tool's runs do: keys typed into its window on an X server of its own.
+TEST(LevelEditorHarness, TheGameEndsWithOneWhenEditsWereNotSaved)
+{
+    struct Case {
+        const char* name;
+        const char* obstacle;   // a folder made beside the level
+        bool sizeLimit;         // a level with one more enemy cannot be written (no room)
+        const char* keys;       // xdotool key names, a second apart, after the game is ready
+        std::vector<std::string> said;
+        const char* kept;       // the file the edits are kept in ("" for none)
+    };
+    const Case cases[] = {
+        {"a failed F1 save, then Escape in the game", "level1.level.tmp", false, "F1 space F1 Escape",
+         {"level level1.level not saved: cannot create level1.level.tmp: Is a directory",
+          "level1.level: unsaved edits kept as level1.level.unsaved",
+          "demo-game: 1 level file not read or not saved during the run"},
+         "level1.level.unsaved"},
+        {"Escape in the editor with no room for the edits", "", true, "F1 e Escape",
+         {"level1.level: unsaved edits lost: cannot write level1.level.unsaved.tmp: File too large",
+          "demo-game: 1 level file not read or not saved during the run"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = makeScratchRunFolder(std::string("mornglow-game-status-") + (c.sizeLimit ? "full" : "tmp"));
+        for (const char* file : {"level1.level", "palette.level"})
+            fs::copy_file(fs::path(LEVELS_DIR) / file, dir / file);
+        if (*c.obstacle)
+            fs::create_directory(dir / c.obstacle);
+        // bash's limit counts KiB: the level fits, with one more enemy (2909 bytes) it does not.
+        const std::string limit = c.sizeLimit ? "trap '' XFSZ; ulimit -f " +
+                                                    std::to_string(fs::file_size(dir / "level1.level") / 1024 + 2) + "\n"
+                                              : "";
+        std::ofstream(dir / "play.sh") << limit
+                                       << "GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy timeout 240 stdbuf -oL " BINARY_DIR
+                                          "/demo-game > out.txt 2> err.txt &\n"
+                                          "pid=$!\n"
+                                          "for i in $(seq 1 900); do grep -q 'enemiescount read' out.txt && break; "
+                                          "sleep 0.2; done\n"
+                                          "for key in "
+                                       << c.keys
+                                       << "; do sleep 1; xdotool key $key; done\n"
+                                          "wait $pid\n"
+                                          "echo \"exit $?\"\n"
+                                          "cat err.txt\n";
+        const ProgramRun run = runProgram("cd '" + dir.string() +
+                                          "' && xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' bash play.sh");
+        EXPECT_NE(run.output.find("exit 1\n"), std::string::npos) << run.output;
+        for (const std::string& part : c.said)
+            EXPECT_NE(run.output.find(part), std::string::npos) << part << "\nin\n" << run.output;
+        EXPECT_EQ(fileBytes(dir / "level1.level"), fileBytes(fs::path(LEVELS_DIR) / "level1.level"));
+        if (*c.kept) {
+            LevelImage kept, original;
+            ASSERT_TRUE(decodeFile(dir / c.kept, kept));
+            ASSERT_TRUE(decodeFile(fs::path(LEVELS_DIR) / "level1.level", original));
+            EXPECT_EQ(kept.boxes.size(), original.boxes.size() + 1);
+        }
+        fs::remove_all(dir);
+    }
 }
 
 // An editing run (a box placed and saved, the palette view opened and closed) leaves every

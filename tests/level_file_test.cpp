@@ -113,6 +113,15 @@ protected:
     }
     void TearDown() override
     {
+        // A load of each user file lets go of edits a failed save left held for the editor, so
+        // an editor opened by a later case of this process reads its own files.
+        world::reset();
+        paletteCount = 0;
+        writeFile("settled.level", encodeLevel(captureLevel()));
+        EXPECT_TRUE(readLevel("settled.level"));
+        std::remove(PALETTE_FILE_NAME);
+        writeFile(PALETTE_FILE_NAME, encodePalette(capturePalette()));
+        EXPECT_TRUE(readPalette());
         ASSERT_EQ(chdir(home), 0);
         std::string command = "rm -rf '" + folder + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -366,51 +375,258 @@ TEST_F(LevelFiles, AFailedSaveKeepsTheOldFileAndSaysWhy)
     }
 }
 
-// Every save of the level or the palette keeps the file it replaces as NAME.bak, with one line;
-// saving the same bytes again writes nothing, so the kept file still holds the one before.
-// The editor's parking file is its own and is replaced without a copy.
-TEST_F(LevelFiles, EverySaveKeepsThePreviousFile)
+// The first save of a run keeps the file as it was before the run as NAME.bak (numbered past a
+// kept file already there), with one line; later saves of the run keep nothing, so a clear, a
+// save, one more edit and a save still leave the level from before the run on disk. Saving the
+// same bytes again writes nothing. The editor's parking file is its own and is replaced without
+// a copy, and a file the run made itself has nothing from before to keep.
+TEST_F(LevelFiles, TheFirstSaveOfARunKeepsTheFileFromBeforeIt)
 {
     fillLevel(6, 2);
-    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
-    EXPECT_FALSE(fileExists("level1.level.bak")) << "nothing was there to keep";
-    const std::vector<uint8_t> first = readFile(LEVEL_FILE_NAME);
+    const std::vector<uint8_t> before = encodeLevel(captureLevel());
+    writeFile(LEVEL_FILE_NAME, before);
+    const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+    writeFile("level1.level.bak", mine);   // kept by an earlier run
+    ASSERT_TRUE(readLevel(LEVEL_FILE_NAME));
 
     boxCount = 1;   // everything but the ground box cleared, then saved
     enemyCount = 0;
+    noteLevelEdited();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "level1.level saved; the previous one is kept as level1.level.bak\n");
-    EXPECT_EQ(readFile("level1.level.bak"), first);
-    EXPECT_EQ(readFile(LEVEL_FILE_NAME).size(), levelFileBytes(1, 0));
-
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));   // the same bytes again
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(readFile("level1.level.bak"), first) << "a second save of the same level keeps the original";
+              "level1.level saved; the previous one is kept as level1.level.bak.2\n");
+    world::putBox(2, 1, 2, 3, 4);
+    boxCount = 2;
+    noteLevelEdited();
+    for (int save = 0; save < 2; ++save) {   // an edit saved, then the same bytes again
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_EQ(readFile(LEVEL_FILE_NAME).size(), levelFileBytes(2, 0));
+    EXPECT_EQ(readFile("level1.level.bak.2"), before) << "the level from before the run";
+    EXPECT_EQ(readFile("level1.level.bak"), mine) << "a kept file is never written over";
+    EXPECT_FALSE(fileExists("level1.level.bak.3"));
 
     ASSERT_TRUE(writeLevel(TEMP_LEVEL_FILE_NAME));
-    world::putBox(2, 1, 2, 3, 4);
+    world::putBox(2, 5, 6, 7, 8);
     ASSERT_TRUE(writeLevel(TEMP_LEVEL_FILE_NAME));
     EXPECT_FALSE(fileExists("temp.level.bak"));
 
     paletteCount = 1;
     ASSERT_TRUE(writePalette());
-    const std::vector<uint8_t> palette = readFile(PALETTE_FILE_NAME);
     boxTable.x[PALETTE_FIRST_SLOT] = 75.0f;
     ASSERT_TRUE(writePalette());
-    EXPECT_EQ(readFile("palette.level.bak"), palette);
+    EXPECT_FALSE(fileExists("palette.level.bak")) << "no palette was there before the run";
+}
 
-    // A kept file that cannot be made stops the save: the level stays as it was.
-    ASSERT_EQ(unlink("level1.level.bak"), 0);
-    ASSERT_EQ(mkdir("level1.level.bak", 0755), 0);
-    const std::vector<uint8_t> saved = readFile(LEVEL_FILE_NAME);
-    world::putBox(2, 5, 6, 7, 8);
+// A symbolic link stays a link: the save is written at its target, and the file from before
+// the run is kept beside the target.
+TEST_F(LevelFiles, ALinkedLevelIsSavedAtItsTarget)
+{
+    ASSERT_EQ(mkdir("real", 0755), 0);
+    fillLevel(3, 1);
+    const std::vector<uint8_t> before = encodeLevel(captureLevel());
+    writeFile("real/mine.level", before);
+    ASSERT_EQ(symlink("real/mine.level", LEVEL_FILE_NAME), 0);
+    ASSERT_TRUE(readLevel(LEVEL_FILE_NAME));
+    world::putBox(4, 1, 2, 3, 4);
+    boxCount = 4;
+    noteLevelEdited();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "level1.level saved; the previous one is kept as real/mine.level.bak\n");
+    struct stat link;
+    ASSERT_EQ(lstat(LEVEL_FILE_NAME, &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(readFile("real/mine.level"), encodeLevel(captureLevel()));
+    EXPECT_EQ(readFile("real/mine.level.bak"), before);
+}
+
+// A save that fails says why (the system's reason for the step that failed), writes nothing
+// over the file and leaves no temporary file; the edits are kept beside the file as
+// NAME.unsaved and held, so the editor opened again shows them, until a save succeeds. A
+// second failure with the same edits keeps no second copy. Every failure counts for the
+// run's status.
+TEST_F(LevelFiles, AFailedSaveKeepsTheEditsBesideTheFileAndForTheEditor)
+{
+    struct Kind {
+        const char* file;
+        const char* word;   // as the lines name it
+        bool (*save)();
+        bool (*open)();
+        void (*edit)();
+        std::vector<uint8_t> (*bytes)();
+    };
+    const Kind kinds[] = {
+        {LEVEL_FILE_NAME, "level", [] { return writeLevel(LEVEL_FILE_NAME); }, openLevelForEditing,
+         [] {
+             world::putBox(5, 900, 100, 40, 40);
+             boxCount = 5;
+             noteLevelEdited();
+         },
+         [] { return encodeLevel(captureLevel()); }},
+        {PALETTE_FILE_NAME, "palette", writePalette, openPaletteForEditing,
+         [] {
+             paletteCount = 2;
+             boxTable.x[PALETTE_FIRST_SLOT + 2] = 77.0f;
+             notePaletteEdited();
+         },
+         [] { return encodePalette(capturePalette()); }},
+    };
+    struct Case {
+        const char* name;
+        // Puts the obstacle in the way of a save of `file`; the reason the save gives.
+        std::string (*block)(const std::string& file);
+        void (*unblock)(const std::string& file);
+    };
+    const Case cases[] = {
+        {"a folder where the temporary file goes",
+         [](const std::string& f) {
+             mkdir((f + ".tmp").c_str(), 0755);
+             return "cannot create " + f + ".tmp: Is a directory";
+         },
+         [](const std::string& f) { rmdir((f + ".tmp").c_str()); }},
+        {"a full device where the temporary file goes",
+         [](const std::string& f) {
+             symlink("/dev/full", (f + ".tmp").c_str());
+             return "cannot write " + f + ".tmp: No space left on device";
+         },
+         [](const std::string& f) { unlink((f + ".tmp").c_str()); }},
+        {"the file a folder",
+         [](const std::string& f) {
+             unlink(f.c_str());
+             mkdir(f.c_str(), 0755);
+             return f + " is a directory";
+         },
+         [](const std::string& f) { rmdir(f.c_str()); }},
+        {"the file a FIFO",
+         [](const std::string& f) {
+             unlink(f.c_str());
+             mkfifo(f.c_str(), 0644);
+             return f + " is not a regular file";
+         },
+         [](const std::string& f) { unlink(f.c_str()); }},
+        {"the file a link to a folder",
+         [](const std::string& f) -> std::string {
+             unlink(f.c_str());
+             mkdir("elsewhere", 0755);
+             symlink("elsewhere", f.c_str());
+             return "elsewhere is a directory";
+         },
+         [](const std::string& f) {
+             unlink(f.c_str());
+             rmdir("elsewhere");
+         }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.file) + ", " + c.name);
+            const std::string file = kind.file;
+            const std::string unsaved = file + ".unsaved";
+            world::reset();
+            fillLevel(4, 1);
+            paletteCount = 1;
+            writeFile(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
+            writeFile(PALETTE_FILE_NAME, encodePalette(capturePalette()));
+            ASSERT_TRUE(readLevel(LEVEL_FILE_NAME));
+            ASSERT_TRUE(readPalette());
+            const std::vector<uint8_t> old = readFile(kind.file);
+            kind.edit();
+            const std::vector<uint8_t> edited = kind.bytes();
+            const std::string reason = c.block(file);
+            const int failures = levelFileFailures;
+
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(kind.save());
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      std::string(kind.word) + " " + file + " not saved: " + reason + "\n" + file +
+                          ": unsaved edits kept as " + unsaved + "; the file is as last saved\n");
+            EXPECT_EQ(readFile(unsaved.c_str()), edited);
+            c.block(file);   // a temporary that was a link is gone with the failed save
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(kind.save());
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      std::string(kind.word) + " " + file + " not saved: " + reason + "\n" + file +
+                          ": the edits are kept as " + unsaved + "\n");
+            EXPECT_TRUE(keepUnsavedLevel() && keepUnsavedPalette()) << "Escape: kept already";
+            EXPECT_FALSE(fileExists((unsaved + ".2").c_str()));
+            EXPECT_FALSE(fileExists((unsaved + ".tmp").c_str()));
+            EXPECT_FALSE(fileExists((file + ".bak.tmp").c_str()));
+            EXPECT_EQ(levelFileFailures, failures + 2);
+
+            // The editor opened again (the tables changed by a game in between) shows the edits.
+            world::reset();
+            paletteCount = 0;
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(kind.open());
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      file + " was not saved: the editor shows the edits, kept as " + unsaved + "\n");
+            EXPECT_EQ(kind.bytes(), edited);
+
+            c.unblock(file);
+            if (!old.empty() && !fileExists(kind.file))
+                writeFile(kind.file, old);
+            EXPECT_EQ(readFile(kind.file), old) << "the file is as it was";
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(kind.save());
+            testing::internal::GetCapturedStderr();
+            world::reset();
+            paletteCount = 0;
+            EXPECT_TRUE(kind.open());
+            EXPECT_EQ(kind.bytes(), edited) << "read back from the saved file";
+            EXPECT_EQ(readFile(kind.file), edited);
+            for (const std::string& name : {unsaved, file + ".bak", file + ".bak.2"})
+                std::remove(name.c_str());
+        }
+}
+
+// Edits that cannot be kept when their save fails stay in the editor; they are tried again
+// when the program ends, and lost edits count for the run's status.
+TEST_F(LevelFiles, EditsThatCannotBeKeptAreTriedAgainAtTheEndAndCounted)
+{
+    fillLevel(3, 0);
+    writeFile(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
+    ASSERT_TRUE(readLevel(LEVEL_FILE_NAME));
+    world::putBox(4, 1, 2, 3, 4);
+    boxCount = 4;
+    noteLevelEdited();
+    const std::vector<uint8_t> edited = encodeLevel(captureLevel());
+    ASSERT_EQ(mkdir("level1.level.tmp", 0755), 0);
+    ASSERT_EQ(mkdir("level1.level.unsaved.tmp", 0755), 0);
+    const int failures = levelFileFailures;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("level level1.level not saved: the previous file cannot be kept as level1.level.bak"), std::string::npos);
-    EXPECT_EQ(readFile(LEVEL_FILE_NAME), saved);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "level level1.level not saved: cannot create level1.level.tmp: Is a directory\n"
+              "level1.level: the edits cannot be kept beside it either (cannot create "
+              "level1.level.unsaved.tmp: Is a directory); the editor keeps them\n");
+    EXPECT_EQ(levelFileFailures, failures + 2);
+
+    // The program ends in the game: the edits of the failed save are lost, and counted.
+    world::reset();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(keepEditsOfFailedSaves());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "level1.level: unsaved edits lost: cannot create level1.level.unsaved.tmp: Is a directory\n");
+    EXPECT_EQ(levelFileFailures, failures + 3);
+    // With the editor open, the same.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(keepUnsavedLevel());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(levelFileFailures, failures + 4);
+
+    ASSERT_EQ(rmdir("level1.level.unsaved.tmp"), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(keepEditsOfFailedSaves());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "level1.level: unsaved edits kept as level1.level.unsaved; the file is as last saved\n");
+    EXPECT_EQ(readFile("level1.level.unsaved"), edited);
+    EXPECT_TRUE(keepEditsOfFailedSaves()) << "kept once";
+    EXPECT_FALSE(fileExists("level1.level.unsaved.2"));
+    rmdir("level1.level.tmp");
 }
 
 // A refused file is kept once an edit is saved over it; a second refusal of the same name keeps
