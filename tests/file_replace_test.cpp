@@ -1,12 +1,14 @@
 // Files written whole or not at all (core/file_replace.h), onto every kind of name a user can
 // give: a symbolic link is written at its target, a folder, a FIFO or a device is refused and
 // left as it is, a file of the user's beside the name is never touched, and no temporary
-// outlives a write, a failure or a signal that ends the program.
+// outlives a write, a failure or a signal that ends the program; and demo-bench's --csv, the
+// one file a tool writes only at the end of a run, onto the same names.
 #include "core/file_replace.h"
-#include "program_runner.h"  // scratchPath
+#include "program_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -283,6 +285,75 @@ TEST(FileReplaceDeathTest, ASignalThatEndsTheProgramRemovesTheTemporary)
     ASSERT_TRUE(writeWholeFile(path, "new", 3, why)) << why;
     ASSERT_EQ(sigaction(SIGINT, nullptr, &after), 0);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// demo-bench writes its --csv once the run has ended well; the name is checked before the
+// start-up. One run each, on the names a user can give: a name that is not a regular file is
+// refused then (status 1, the file named) and left as it is, a link is written at its target,
+// a user's NAME.part is never touched, and a start-up that ends the program (a missing model)
+// leaves the folder as it was.
+TEST(BenchCsvNames, EveryKindOfNameIsWrittenAtItsTargetOrRefusedBeforeTheStartUp)
+{
+    using State = std::map<std::string, std::string>;
+    const std::string ROWS = "<the rows of the run>";
+    const struct Case {
+        const char* what;
+        Kind kind;
+        State own;          // the user's files beside it
+        bool missingModel;  // the start-up ends the program
+        int status;
+        std::string said;   // on stderr
+        State after;
+    } cases[] = {
+        {"a FIFO", Kind::FIFO, {}, false, 1, "demo-bench: cannot write <out>/name: is not a regular file\n",
+         {{"name", "|"}}},
+        {"a device node", Kind::DEVICE, {}, false, 1, "demo-bench: cannot write <out>/name: is not a regular file\n",
+         {{"name", "!"}}},
+        {"a link", Kind::LINK_TO_REGULAR, {}, false, 0, "", {{"name", "-> elsewhere/target"}, {"elsewhere", "/"}}},
+        {"beside the user's own name.part", Kind::NOTHING, {{"name.part", "mine"}}, false, 0, "",
+         {{"name", ROWS}, {"name.part", ": mine"}}},
+        {"a start-up that ends the program", Kind::REGULAR, {{"name.part", "mine"}}, true, 1,
+         "can't open file sphere1.3dm", {{"name", ": old"}, {"name.part", ": mine"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path run = makeScratchRunFolder("mornglow-bench-csv-names");
+        const fs::path out = run / "out";
+        fs::create_directories(out);
+        if (!layOut(out, c.kind)) {
+            std::printf("skipped (%s): %s\n", c.what, std::strerror(errno));
+            fs::remove_all(run);
+            continue;
+        }
+        for (const auto& [name, text] : c.own)
+            std::ofstream(out / name) << text;
+        if (c.missingModel)
+            fs::remove(run / "data" / "sphere1.3dm");
+        const ProgramRun bench = runProgram("cd '" + run.string() + "' && SDL_AUDIODRIVER=dummy GALLIUM_NOOP=1 " +
+                                            BINARY_DIR + "/demo-bench --quiet --frames 1 --csv out/name 2> stderr.txt");
+        EXPECT_EQ(bench.exitStatus, c.status);
+        std::string said = c.said;
+        if (said.find("<out>") != std::string::npos)
+            said.replace(said.find("<out>"), 5, out.string());
+        const std::string err = readText(run / "stderr.txt");
+        EXPECT_NE(err.find(said), std::string::npos) << err;
+        if (c.status == 1 && !c.missingModel) {
+            EXPECT_EQ(bench.output.find("startup_ms"), std::string::npos) << "refused before the start-up";
+        }
+
+        State state = folderState(out);
+        // The rows are the run's own times: the header and a row a scene's frame.
+        const fs::path written = c.kind == Kind::LINK_TO_REGULAR ? out / "elsewhere" / "target" : out / "name";
+        if (c.status == 0) {
+            const std::string rows = readText(written);
+            EXPECT_EQ(rows.rfind("scene,frame,cpu_ms,wall_ms\npicture,1,", 0), 0u) << rows;
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 10);
+            if (state["name"] == ": " + rows)
+                state["name"] = ROWS;
+        }
+        EXPECT_EQ(state, c.after);
+        fs::remove_all(run);
+    }
 }
 
 }  // namespace
