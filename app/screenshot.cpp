@@ -1,11 +1,11 @@
 #include "app/screenshot.h"
 
+#include "core/file_replace.h"
 #include "core/screen_frame.h"  // SCREEN_WIDTH, SCREEN_HEIGHT
 #include "platform/gl_api.h"  // glReadPixels
 
 #include <SDL.h>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,21 +116,22 @@ bool saveScreenshotBmp(int x, int y, int width, int height, const char* name)
         std::fprintf(stderr, "screenshot %s: no surface (%s)\n", name, SDL_GetError());
         return false;
     }
-    // Written under a temporary name and renamed once complete, so no half-written shot stays.
-    const std::string temporary = std::string(name) + ".tmp";
-    bool saved = false;
-    if (SDL_RWops* file = SDL_RWFromFile(temporary.c_str(), "wb")) {
-        if (SDL_SaveBMP_RW(flipped, file, 1) != 0)
-            std::fprintf(stderr, "screenshot %s: cannot write the file (%s)\n", name, SDL_GetError());
-        else if (std::rename(temporary.c_str(), name) != 0)
-            std::fprintf(stderr, "screenshot %s: cannot create the file (%s)\n", name, std::strerror(errno));
-        else
-            saved = true;
-        if (!saved)
-            std::remove(temporary.c_str());
-    } else {
-        std::fprintf(stderr, "screenshot %s: cannot create the file (%s)\n", name, SDL_GetError());
-    }
+    // Written whole or not at all: no half-written shot stays, and no temporary.
+    FileWriteStep failedAt = FileWriteStep::NAME;
+    std::string why;
+    const bool saved = writeWholeFile(
+        name,
+        [&](FILE* file, std::string& sdlWhy) {
+            SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);  // closes only its own record
+            const bool written = stream && SDL_SaveBMP_RW(flipped, stream, 1) == 0;
+            if (!written)
+                sdlWhy = SDL_GetError();
+            return written;
+        },
+        why, FileWriteMode::REPLACE, &failedAt);
+    if (!saved)
+        std::fprintf(stderr, "screenshot %s: cannot %s the file (%s)\n", name,
+                     failedAt == FileWriteStep::WRITE ? "write" : "create", why.c_str());
     SDL_FreeSurface(flipped);
     return saved;
 }

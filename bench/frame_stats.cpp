@@ -1,12 +1,11 @@
 #include "bench/frame_stats.h"
 
+#include "core/file_replace.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 
 FrameSummary summarizeFrames(const std::vector<double>& times)
 {
@@ -37,57 +36,43 @@ std::string frameFigures(const std::string& prefix, const std::vector<double>& t
     return text;
 }
 
-FrameCsv::~FrameCsv()
-{
-    if (file_) {
-        std::fclose(file_);
-        unlink(temporaryPath_.c_str());
-    }
-}
-
 bool FrameCsv::open(const std::string& path, std::string& error)
 {
     if (path.empty())
         return true;
-    // The rows are written beside the name and renamed onto it at the end: a folder there
-    // would take the temporary file and fail only once the run is over.
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = "cannot write " + path + ": is a directory";
+    std::string why;
+    if (!wholeFileWritable(path, why)) {
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     path_ = path;
-    temporaryPath_ = path + ".part";
-    file_ = std::fopen(temporaryPath_.c_str(), "w");
-    if (!file_) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fputs("scene,frame,cpu_ms,wall_ms\n", file_);
+    rows_ = "scene,frame,cpu_ms,wall_ms\n";
     return true;
 }
 
 void FrameCsv::addFrames(const std::string& scene, const std::vector<double>& cpuMs, const std::vector<double>& wallMs)
 {
-    if (!file_)
+    if (path_.empty())
         return;
-    for (size_t i = 0; i < cpuMs.size() && i < wallMs.size(); ++i)
-        std::fprintf(file_, "%s,%zu,%.4f,%.4f\n", scene.c_str(), i + 1, cpuMs[i], wallMs[i]);
+    char row[128];
+    for (size_t i = 0; i < cpuMs.size() && i < wallMs.size(); ++i) {
+        std::snprintf(row, sizeof row, ",%zu,%.4f,%.4f\n", i + 1, cpuMs[i], wallMs[i]);
+        rows_ += scene;
+        rows_ += row;
+    }
 }
 
 bool FrameCsv::close(std::string& error)
 {
-    if (!file_)
+    if (path_.empty())
         return true;
-    bool written = !std::ferror(file_);
-    written = std::fclose(file_) == 0 && written;
-    file_ = nullptr;
-    if (!written || std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-        error = "cannot write " + path_ + ": " + std::strerror(errno);
-        unlink(temporaryPath_.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    const bool written = writeWholeFile(path_, rows_.data(), rows_.size(), why);
+    if (!written)
+        error = "cannot write " + path_ + ": " + why;
+    path_.clear();
+    rows_.clear();
+    return written;
 }
 
 double threadCpuMs()

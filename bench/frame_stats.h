@@ -2,7 +2,6 @@
 // numbered from 1, the first of their scene or scenario.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,27 +17,22 @@ FrameSummary summarizeFrames(const std::vector<double>& times);
 //  <prefix>longest_frame <i>", the keys of a bench line.
 std::string frameFigures(const std::string& prefix, const std::vector<double>& times);
 
-// The rows "scene,frame,cpu_ms,wall_ms" of a run, written under a temporary name from the
-// start (so a folder that takes no file, or a folder in place of the file, is found before the
-// start-up) and renamed to the file only once the run has ended well, so a failed or stopped
-// run leaves no half file.
+// The rows "scene,frame,cpu_ms,wall_ms" of a run, kept in memory and written whole only once
+// the run has ended well (core/file_replace.h), so a failed, stopped or ended start-up leaves
+// no file and no part of one. The name is checked before the start-up: a folder, a FIFO or a
+// device there, or a folder that does not exist or takes no file, is refused then.
 class FrameCsv {
 public:
-    FrameCsv() = default;
-    ~FrameCsv();
-    FrameCsv(const FrameCsv&) = delete;
-    FrameCsv& operator=(const FrameCsv&) = delete;
-
-    // No file and every call a no-op for an empty path; false with `error` when it cannot be made.
+    // No file and every call a no-op for an empty path; false with `error` when the file could
+    // not be written at the end.
     bool open(const std::string& path, std::string& error);
     void addFrames(const std::string& scene, const std::vector<double>& cpuMs, const std::vector<double>& wallMs);
-    // Renames the finished file into place; false with `error` on a failed write.
+    // Writes the file; false with `error` when that failed (the name then holds what it held).
     bool close(std::string& error);
 
 private:
     std::string path_;
-    std::string temporaryPath_;
-    std::FILE* file_ = nullptr;
+    std::string rows_;
 };
 
 // This thread's processor time in milliseconds (a busy machine does not inflate it).

@@ -1,4 +1,5 @@
 #include "gfx/obj_ops.h"
+#include "core/file_replace.h"
 #include "core/program_exit.h"
 
 #include <algorithm>
@@ -81,27 +82,62 @@ void forGroupTriangles(ObjModel& model, Visit visit)
                 visit(model.triangles[group->triangles[i]]);
 }
 
-// A file written beside its final name: renamed into place by finish().
-struct StagedFile {
-    std::string path;
-    std::string staging;
-    FILE* file = nullptr;
-
-    explicit StagedFile(const std::string& finalPath) : path(finalPath), staging(finalPath + ".tmp")
-    {
-        file = std::fopen(staging.c_str(), "w");
+// The OBJ text of the model with the parts `mode` asks for.
+void writeObjText(ObjModel& model, FILE* file, unsigned mode, bool withLibrary)
+{
+    for (const char* line : OBJ_HEADER)
+        std::fputs(line, file);
+    if (withLibrary)
+        std::fprintf(file, "\nmtllib %s\n\n", model.mtllibname.c_str());
+    std::fprintf(file, "\n# %u vertices\n", model.numvertices);
+    for (uint32_t i = 1; i <= model.numvertices; ++i)
+        std::fprintf(file, "v %f %f %f\n", model.vertices[3 * i], model.vertices[3 * i + 1], model.vertices[3 * i + 2]);
+    if (mode & OBJ_SMOOTH) {
+        std::fprintf(file, "\n# %u normals\n", model.numnormals);
+        for (uint32_t i = 1; i <= model.numnormals; ++i)
+            std::fprintf(file, "vn %f %f %f\n", model.normals[3 * i], model.normals[3 * i + 1], model.normals[3 * i + 2]);
+    } else if (mode & OBJ_FLAT) {
+        std::fprintf(file, "\n# %u normals\n", model.numfacetnorms);
+        for (uint32_t i = 1; i <= model.numfacetnorms; ++i)
+            std::fprintf(file, "vn %f %f %f\n", model.facetnorms[3 * i], model.facetnorms[3 * i + 1],
+                         model.facetnorms[3 * i + 2]);
     }
-    int finish()
-    {
-        bool written = std::fflush(file) == 0 && !std::ferror(file);
-        int closed = std::fclose(file);
-        file = nullptr;
-        if (written && closed == 0 && std::rename(staging.c_str(), path.c_str()) == 0)
-            return 0;
-        std::remove(staging.c_str());
-        return closed != 0 ? closed : EOF;
+    if (mode & OBJ_TEXTURE) {
+        std::fprintf(file, "\n# %u texcoords\n", model.numtexcoords);
+        for (uint32_t i = 1; i <= model.numtexcoords; ++i)
+            std::fprintf(file, "vt %f %f\n", model.texcoords[2 * i], model.texcoords[2 * i + 1]);
     }
-};
+    std::fprintf(file, "\n# %u groups\n# %u faces (triangles)\n\n", model.numgroups, model.numtriangles);
+    for (ObjGroup* group = model.groups; group; group = group->next) {
+        std::fprintf(file, "g %s\n", group->name.c_str());
+        if ((mode & OBJ_MATERIAL) && group->material >= 0 &&
+            static_cast<size_t>(group->material) < model.materials.size())
+            std::fprintf(file, "usemtl %s\n", model.materials[static_cast<size_t>(group->material)].name.c_str());
+        for (uint32_t i = 0; i < group->numtriangles && i < group->triangles.size(); ++i) {
+            if (group->triangles[i] >= model.triangles.size())
+                continue;
+            const ObjTriangle& t = model.triangles[group->triangles[i]];
+            const uint32_t* v = t.vindices;
+            const uint32_t* n = t.nindices;
+            const uint32_t* x = t.tindices;
+            int f = t.findex;
+            if ((mode & OBJ_SMOOTH) && (mode & OBJ_TEXTURE))
+                std::fprintf(file, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", v[0], x[0], n[0], v[1], x[1], n[1], v[2], x[2],
+                             n[2]);
+            else if ((mode & OBJ_FLAT) && (mode & OBJ_TEXTURE))
+                std::fprintf(file, "f %u/%d %u/%d %u/%d\n", v[0], f, v[1], f, v[2], f);
+            else if (mode & OBJ_TEXTURE)
+                std::fprintf(file, "f %u/%u %u/%u %u/%u\n", v[0], x[0], v[1], x[1], v[2], x[2]);
+            else if (mode & OBJ_SMOOTH)
+                std::fprintf(file, "f %u//%u %u//%u %u//%u\n", v[0], n[0], v[1], n[1], v[2], n[2]);
+            else if (mode & OBJ_FLAT)
+                std::fprintf(file, "f %u//%d %u//%d %u//%d\n", v[0], f, v[1], f, v[2], f);
+            else
+                std::fprintf(file, "f %u %u %u\n", v[0], v[1], v[2]);
+        }
+        std::fputs("\n", file);
+    }
+}
 
 } // namespace
 
@@ -333,65 +369,24 @@ int objWriteOBJ(ObjModel& model, const char* path, unsigned mode)
     check((mode & OBJ_COLOR) && (mode & OBJ_MATERIAL),
           "objWriteOBJ() warning: color and material output requested outputting only materials.", OBJ_COLOR);
 
-    StagedFile staged(path);
-    FILE* file = staged.file;
-    if (!file)
+    std::string why;
+    auto cannotOpen = [&] {
         exitWithError(ExitCode::LOAD_FAILED, "objWriteOBJ() failed: can't open file \"%s\" to write.\n", path);
-    for (const char* line : OBJ_HEADER)
-        std::fputs(line, file);
-    if ((mode & OBJ_MATERIAL) && !model.mtllibname.empty()) {
-        std::fprintf(file, "\nmtllib %s\n\n", model.mtllibname.c_str());
+    };
+    if (!wholeFileWritable(path, why))
+        cannotOpen();
+    // The library first: a library that cannot be made ends the program, and then no
+    // temporary of this file is open.
+    const bool withLibrary = (mode & OBJ_MATERIAL) && !model.mtllibname.empty();
+    if (withLibrary)
         objWriteMTL(model, path, model.mtllibname.c_str());
-    }
-    std::fprintf(file, "\n# %u vertices\n", model.numvertices);
-    for (uint32_t i = 1; i <= model.numvertices; ++i)
-        std::fprintf(file, "v %f %f %f\n", model.vertices[3 * i], model.vertices[3 * i + 1], model.vertices[3 * i + 2]);
-    if (mode & OBJ_SMOOTH) {
-        std::fprintf(file, "\n# %u normals\n", model.numnormals);
-        for (uint32_t i = 1; i <= model.numnormals; ++i)
-            std::fprintf(file, "vn %f %f %f\n", model.normals[3 * i], model.normals[3 * i + 1], model.normals[3 * i + 2]);
-    } else if (mode & OBJ_FLAT) {
-        std::fprintf(file, "\n# %u normals\n", model.numfacetnorms);
-        for (uint32_t i = 1; i <= model.numfacetnorms; ++i)
-            std::fprintf(file, "vn %f %f %f\n", model.facetnorms[3 * i], model.facetnorms[3 * i + 1],
-                         model.facetnorms[3 * i + 2]);
-    }
-    if (mode & OBJ_TEXTURE) {
-        std::fprintf(file, "\n# %u texcoords\n", model.numtexcoords);
-        for (uint32_t i = 1; i <= model.numtexcoords; ++i)
-            std::fprintf(file, "vt %f %f\n", model.texcoords[2 * i], model.texcoords[2 * i + 1]);
-    }
-    std::fprintf(file, "\n# %u groups\n# %u faces (triangles)\n\n", model.numgroups, model.numtriangles);
-    for (ObjGroup* group = model.groups; group; group = group->next) {
-        std::fprintf(file, "g %s\n", group->name.c_str());
-        if ((mode & OBJ_MATERIAL) && group->material >= 0 &&
-            static_cast<size_t>(group->material) < model.materials.size())
-            std::fprintf(file, "usemtl %s\n", model.materials[static_cast<size_t>(group->material)].name.c_str());
-        for (uint32_t i = 0; i < group->numtriangles && i < group->triangles.size(); ++i) {
-            if (group->triangles[i] >= model.triangles.size())
-                continue;
-            const ObjTriangle& t = model.triangles[group->triangles[i]];
-            const uint32_t* v = t.vindices;
-            const uint32_t* n = t.nindices;
-            const uint32_t* x = t.tindices;
-            int f = t.findex;
-            if ((mode & OBJ_SMOOTH) && (mode & OBJ_TEXTURE))
-                std::fprintf(file, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", v[0], x[0], n[0], v[1], x[1], n[1], v[2], x[2],
-                             n[2]);
-            else if ((mode & OBJ_FLAT) && (mode & OBJ_TEXTURE))
-                std::fprintf(file, "f %u/%d %u/%d %u/%d\n", v[0], f, v[1], f, v[2], f);
-            else if (mode & OBJ_TEXTURE)
-                std::fprintf(file, "f %u/%u %u/%u %u/%u\n", v[0], x[0], v[1], x[1], v[2], x[2]);
-            else if (mode & OBJ_SMOOTH)
-                std::fprintf(file, "f %u//%u %u//%u %u//%u\n", v[0], n[0], v[1], n[1], v[2], n[2]);
-            else if (mode & OBJ_FLAT)
-                std::fprintf(file, "f %u//%d %u//%d %u//%d\n", v[0], f, v[1], f, v[2], f);
-            else
-                std::fprintf(file, "f %u %u %u\n", v[0], v[1], v[2]);
-        }
-        std::fputs("\n", file);
-    }
-    return staged.finish();
+    FileWriteStep failedAt = FileWriteStep::WRITE;
+    if (writeWholeFile(path, [&](FILE* file, std::string&) { writeObjText(model, file, mode, withLibrary); return true; },
+                       why, FileWriteMode::REPLACE, &failedAt))
+        return 0;
+    if (failedAt == FileWriteStep::NAME || failedAt == FileWriteStep::CREATE)
+        cannotOpen();
+    return EOF;
 }
 
 void objWriteMTL(ObjModel& model, const char* objPath, const char* name)
@@ -403,11 +398,15 @@ void objWriteMTL(ObjModel& model, const char* objPath, const char* name)
         std::printf("objWriteMTL() warning: material file \"%s\" exists and is kept.\n", path.c_str());
         return;
     }
-    StagedFile staged(path);
-    if (!staged.file)
+    std::string why;
+    FileWriteStep failedAt = FileWriteStep::WRITE;
+    if (writeWholeFile(path, [](FILE* file, std::string&) {
+            for (const char* line : MTL_HEADER)
+                std::fputs(line, file);
+            return true;
+        }, why, FileWriteMode::REPLACE, &failedAt))
+        return;
+    if (failedAt == FileWriteStep::NAME || failedAt == FileWriteStep::CREATE)
         exitWithError(ExitCode::LOAD_FAILED, "objWriteMTL() failed: can't open file \"%s\".\n", path.c_str());
-    for (const char* line : MTL_HEADER)
-        std::fputs(line, staged.file);
-    if (staged.finish() != 0)
-        std::fprintf(stderr, "objWriteMTL() failed: can't write file \"%s\".\n", path.c_str());
+    std::fprintf(stderr, "objWriteMTL() failed: can't write file \"%s\".\n", path.c_str());
 }

@@ -27,10 +27,10 @@ void objSphereMapTexcoords(ObjModel& model);
 void objWeldModel(ObjModel& model, float epsilon);
 
 // Writes the model as OBJ text with the parts `mode` asks for (after reconciling modes the
-// model cannot serve, each with a warning on stdout). The file is written beside its final
-// name and renamed into place once complete. Returns 0 on success, nonzero when writing or
-// closing failed (nothing is left at `path` then). A file that cannot be created ends the
-// program with a message and exit code 1.
+// model cannot serve, each with a warning on stdout), whole or not at all (core/file_replace.h).
+// Returns 0 on success, nonzero when writing or closing failed (`path` then holds what it
+// held). A file that cannot be created (no such folder, no permission, a name that is not a
+// regular file) ends the program with a message and exit code 1, before anything is written.
 int objWriteOBJ(ObjModel& model, const char* path, unsigned mode);
 // Writes the material library `name` beside `objPath`: a comment header only. An existing file
 // of that name is kept as it is (with a warning on stdout), since it holds the materials.

@@ -1,6 +1,7 @@
 #include "gfx/tga_file.h"
 
 #include "core/data_files.h"  // openDataFile, dataFilePath
+#include "core/file_replace.h"
 #include "gfx/tga_bytes.h"
 
 #include <cstdlib>
@@ -124,14 +125,6 @@ int tgaSave(const char* name, int width, int height, int bpp, unsigned char* pix
     if (!pixels || width < 0 || height < 0 || width > TGA_FILE_MAX_DIMENSION || height > TGA_FILE_MAX_DIMENSION ||
         bpp < 0 || bpp > TGA_FILE_MAX_BPP)
         return TGA_STATUS_BAD_TYPE;
-    // Written under a temporary name and renamed once complete, so no half-written file stays.
-    const std::string finalPath = dataFilePath(name);
-    const std::string temporaryName = std::string(name) + ".tmp";
-    const std::string temporaryPath = dataFilePath(temporaryName.c_str());
-    FILE* file = openDataFile(temporaryName.c_str(), "wb");
-    if (!file)
-        return TGA_STATUS_OPEN_ERROR;
-
     uint8_t header[TGA_FILE_HEADER_BYTES] = {};
     header[2] = bpp == 24 || bpp == 32 ? TGA_TYPE_TRUE_COLOUR : TGA_TYPE_GREY;
     tgaWriteLittle16(&header[12], static_cast<uint16_t>(width));
@@ -141,12 +134,13 @@ int tgaSave(const char* name, int width, int height, int bpp, unsigned char* pix
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * bytesPerPixel;
 
     tgaSwapRedBlue(pixels, size, bytesPerPixel);
-    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    written = written && std::fwrite(pixels, 1, size, file) == size;
-    written = (std::fclose(file) == 0) && written;
-    written = written && std::rename(temporaryPath.c_str(), finalPath.c_str()) == 0;
+    // Written whole or not at all, so no half-written file stays.
+    std::string why;
+    const bool written = writeWholeFile(dataFilePath(name), [&](FILE* file, std::string&) {
+        return std::fwrite(header, 1, sizeof header, file) == sizeof header &&
+               std::fwrite(pixels, 1, size, file) == size;
+    }, why);
     if (!written) {
-        std::remove(temporaryPath.c_str());
         tgaSwapRedBlue(pixels, size, bytesPerPixel);  // the caller keeps its pixels as they were
         return TGA_STATUS_OPEN_ERROR;
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +108,24 @@ TEST(BenchFrameFigures, PlotScriptDrawsTheCsv)
     ASSERT_TRUE(readPng(png, picture));
     EXPECT_EQ(picture.width, 1600);
     EXPECT_EQ(picture.height, 600);
+
+    // A FIFO under the picture's name is refused and left; a link is written at its target,
+    // beside a user's own NAME.part that stays as it was.
+    const std::filesystem::path pipe = dir / "pipe.png", link = dir / "link.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    run = runProgram(script + "'" + (dir / "frames.csv").string() + "' '" + pipe.string() + "' 2>&1");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, "plot_frame_times: cannot write " + pipe.string() + ": is not a regular file\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    std::filesystem::create_symlink("linked.png", link);
+    std::ofstream(dir / "link.png.part") << "mine";
+    run = runProgram(script + "'" + (dir / "frames.csv").string() + "' '" + link.string() + "'");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(readPng((dir / "linked.png").string(), picture));
+    EXPECT_EQ(fileText(dir / "link.png.part"), "mine");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 7)
+        << "frames.csv, frames.png, other.csv, pipe.png, link.png, linked.png, link.png.part";
 
     run = runProgram(script + "'" + (dir / "other.csv").string() + "' '" + (dir / "other.png").string() + "' 2>&1");
     EXPECT_EQ(run.exitStatus, 1);

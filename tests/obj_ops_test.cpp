@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -227,7 +228,9 @@ TEST(ObjOps, WriterReconcilesModesWithWarnings)
         EXPECT_EQ(printed, expected) << c.what;
         std::string written = readFileText(path);
         EXPECT_NE(written.find(std::string("\n") + c.faceLine + "\n"), std::string::npos) << c.what << "\n" << written;
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), std::filesystem::directory_iterator()),
+                  1)
+            << c.what << ": no temporary file left";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -169,19 +170,37 @@ TEST_F(ScreenshotTest, AFileThatCannotBeCreatedChangesNothingElse)
 {
     drawKnownFrame();
     const std::vector<uint8_t> before = readPixelsRgba(0, 0, 1920, 1080);
-    // A folder stands where the shot would go.
-    std::filesystem::create_directory(folder.root / "screenshot_@.BMP");
-    testing::internal::CaptureStderr();
-    takeScreenshot();
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("screenshot_@.BMP"), std::string::npos) << errors;
-    EXPECT_TRUE(std::filesystem::is_directory(folder.root / "screenshot_@.BMP"));
-    EXPECT_EQ(folderEntries(folder.root), std::vector<std::string>{"screenshot_@.BMP"}) << "no temporary file left";
-    EXPECT_EQ(readPixelsRgba(0, 0, 1920, 1080), before);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // A folder, or a FIFO, stands where the shot would go: it is left as it is.
+    const struct {
+        const char* what;
+        bool (*make)(const std::filesystem::path&);
+        bool (*still)(const std::filesystem::path&);
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& p) { return std::filesystem::create_directory(p); },
+         [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }, "is a directory"},
+        {"a FIFO", [](const std::filesystem::path& p) { return mkfifo(p.c_str(), 0600) == 0; },
+         [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screenshotCounter = SCREENSHOT_FIRST_COUNTER;
+        const std::filesystem::path taken = folder.root / "screenshot_@.BMP";
+        ASSERT_TRUE(c.make(taken));
+        testing::internal::CaptureStderr();
+        takeScreenshot();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, std::string("screenshot screenshot_@.BMP: cannot create the file (") + c.reason + ")\n");
+        EXPECT_TRUE(c.still(taken));
+        EXPECT_EQ(folderEntries(folder.root), std::vector<std::string>{"screenshot_@.BMP"}) << "no temporary file left";
+        EXPECT_EQ(readPixelsRgba(0, 0, 1920, 1080), before);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    takeScreenshot();  // the next shot goes on as usual
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder.root / "screenshot_A.BMP"));
+        takeScreenshot();  // the next shot goes on as usual
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.root / "screenshot_A.BMP"));
+        std::filesystem::remove_all(taken);
+        std::filesystem::remove(folder.root / "screenshot_A.BMP");
+    }
 }
 
 // A 3 x 2 surface whose rows are padded to 4 pixels, with pixel values 10 * y + x + 1.

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -223,13 +225,15 @@ TEST_F(TgaFileLibrary, SavedPicturesLoadBackUnchanged)
         EXPECT_EQ(loadedBytes(*info), pixels);
         tgaRelease(info);
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.root / "data" / "round.tga.tmp"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root / "data"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"round.tga"}) << "no temporary file left";
 }
 
 TEST_F(TgaFileLibrary, FailedSavesKeepThePixelsAndLeaveNoFile)
 {
     const TgaBytes pixels = patternPixels(4, 3);
-    unsigned char* buffer = mallocCopy(pixels);
     const struct {
         const char* name;
         const char* file;
@@ -237,6 +241,7 @@ TEST_F(TgaFileLibrary, FailedSavesKeepThePixelsAndLeaveNoFile)
         int result;
     } cases[] = {
         {"a folder stands in the way", "taken.tga", 2, 2, 24, TGA_STATUS_OPEN_ERROR},
+        {"a FIFO stands in the way", "pipe.tga", 2, 2, 24, TGA_STATUS_OPEN_ERROR},
         {"no such folder", "absent/x.tga", 2, 2, 24, TGA_STATUS_OPEN_ERROR},
         {"a depth past the header's byte", "x.tga", 2, 2, 256, TGA_STATUS_BAD_TYPE},
         {"a negative depth", "x.tga", 2, 2, -8, TGA_STATUS_BAD_TYPE},
@@ -244,16 +249,23 @@ TEST_F(TgaFileLibrary, FailedSavesKeepThePixelsAndLeaveNoFile)
         {"too wide for the header", "x.tga", 40000, 1, 24, TGA_STATUS_BAD_TYPE},
     };
     std::filesystem::create_directory(folder.root / "data" / "taken.tga");
+    ASSERT_EQ(mkfifo((folder.root / "data" / "pipe.tga").c_str(), 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(tgaSave(c.file, c.width, c.height, c.bpp, buffer), c.result);
-        EXPECT_EQ(TgaBytes(buffer, buffer + pixels.size()), pixels);
+        unsigned char* buffer = mallocCopy(pixels);
+        const int result = tgaSave(c.file, c.width, c.height, c.bpp, buffer);
+        EXPECT_EQ(result, c.result);
+        if (result != TGA_STATUS_OK) {  // else the save has released the buffer
+            EXPECT_EQ(TgaBytes(buffer, buffer + pixels.size()), pixels);
+            std::free(buffer);
+        }
     }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.root / "data"))
         left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"taken.tga"});
-    std::free(buffer);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"pipe.tga", "taken.tga"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.root / "data" / "pipe.tga"));
 }
 
 TEST_F(TgaFileLibrary, NumberedSavesCountOnAfterFailures)

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -229,7 +230,8 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
 }
 
 // A quit request stops every loop of every bench at once, whichever mode: status 4, and no
-// CSV (the rows of a stopped run are not written, not even in part).
+// CSV (the rows of a stopped run are not written, not even in part), a user's NAME.part beside
+// it left as it was.
 TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
 {
     const fs::path dir = scratchPath("mornglow-bench-stop");
@@ -249,6 +251,7 @@ TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
         {"game-scene-bench", "game-scene-bench --frames 100000", SIGINT},
         {"model-draw-bench", "model-draw-bench --frames 100000", SIGTERM},
     };
+    std::ofstream(csv + ".part") << "mine";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + c.command +
@@ -258,7 +261,8 @@ TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
         EXPECT_EQ(run.exitStatus, 4) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
         EXPECT_NE(run.err.find(std::string(c.tool) + ": quit requested, stopping"), std::string::npos);
         EXPECT_FALSE(fs::exists(csv));
-        EXPECT_FALSE(fs::exists(csv + ".part"));
+        EXPECT_EQ(readText(csv + ".part"), "mine");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
     fs::remove_all(dir);
 }

@@ -1,8 +1,8 @@
 #include "png_write.h"
 
-#include <cerrno>
+#include "core/file_replace.h"
+
 #include <cstdio>
-#include <cstring>
 #include <png.h>
 #include <vector>
 
@@ -47,35 +47,7 @@ bool encodePng(FILE* file, int width, int height, const uint8_t* rgba, std::stri
 
 bool writePngBottomUp(const std::string& path, int width, int height, const uint8_t* rgba, std::string& why)
 {
-    // Written under a temporary name and renamed when every write, the flush and the close
-    // succeeded: a full disk leaves no cut-short picture under the real name, and no temporary.
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    // The system's reason where a write failed (a full disk, a file-size limit), libpng's own
-    // where it refused the picture.
-    errno = 0;
-    std::string pngWhy;
-    bool ok = encodePng(file, width, height, rgba, pngWhy);
-    int failedErrno = ok ? 0 : errno;
-    if (ok && (std::fflush(file) != 0 || std::ferror(file))) {
-        ok = false;
-        failedErrno = errno;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        failedErrno = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        failedErrno = errno;
-    }
-    if (!ok) {
-        why = failedErrno ? std::strerror(failedErrno) : pngWhy.empty() ? "write error" : pngWhy;
-        std::remove(temporary.c_str());
-    }
-    return ok;
+    // A full disk leaves no cut-short picture under the real name, and no temporary.
+    return writeWholeFile(
+        path, [&](FILE* file, std::string& pngWhy) { return encodePng(file, width, height, rgba, pngWhy); }, why);
 }

@@ -3,12 +3,11 @@
 // polylist of triangles with VERTEX, NORMAL and TEXCOORD inputs, one normal per face), with
 // accessors so other COLLADA readers take it too. jellymask1.tga: tiling wobble offsets in red
 // and green; jellymask2.tga: the jelly's shine, red a broad sheen, green a sharp highlight.
+#include "core/file_replace.h"
 #include "tools/effects_data/effects_models.h"
 #include "tools/effects_data/effects_pictures.h"
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -124,16 +123,10 @@ bool writeStarCollada(const std::string& dataDir, std::string& error)
         << "        <instance_geometry url=\"#star1-mesh\"/>\n      </node>\n    </visual_scene>\n"
         << "  </library_visual_scenes>\n  <scene><instance_visual_scene url=\"#scene\"/></scene>\n</COLLADA>\n";
     const std::string path = dataDir + "/star1.dae";
-    {
-        std::ofstream file(path + ".tmp", std::ios::binary);
-        file << out.str();
-        if (!file.flush()) {
-            error = path + ".tmp: cannot write";
-            return false;
-        }
-    }
-    if (std::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
-        error = path + ": cannot rename";
+    const std::string text = out.str();
+    std::string why;
+    if (!writeWholeFile(path, text.data(), text.size(), why)) {
+        error = path + ": cannot write: " + why;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // game-data <run dir>: writes the game's models, pictures and the flyby map into
 // <run dir>/data/. The output is the same on every run.
+#include "core/file_replace.h"
 #include "tools/common/generator_main.h"
 #include "tools/game_data/game_data.h"
 
@@ -9,13 +10,10 @@ namespace {
 
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error)
 {
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = file && std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    std::string why;
+    const bool ok = writeWholeFile(path, bytes.data(), bytes.size(), why);
     if (!ok)
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + why;
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/level_data/level_layouts.h"
 
+#include "core/file_replace.h"
 #include "tools/common/tile_sizes.h"
 
 #include <cstdint>
@@ -278,18 +279,12 @@ std::vector<unsigned char> encodeLayoutPalette(const std::vector<LayoutBox>& ent
 
 bool writeLayoutFile(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "level-data: cannot create %s\n", temporary.c_str());
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "level-data: cannot write %s\n", path.c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    FileWriteStep failedAt = FileWriteStep::WRITE;
+    if (writeWholeFile(path, bytes.data(), bytes.size(), why, FileWriteMode::REPLACE, &failedAt))
+        return true;
+    std::fprintf(stderr, "level-data: cannot %s %s: %s\n",
+                 failedAt == FileWriteStep::NAME || failedAt == FileWriteStep::CREATE ? "create" : "write", path.c_str(),
+                 why.c_str());
+    return false;
 }

@@ -47,5 +47,6 @@ std::vector<LayoutBox> buildPalette();
 // Little-endian file images in the level and palette formats, written field by field.
 std::vector<unsigned char> encodeLayoutLevel(const LevelLayout& level);
 std::vector<unsigned char> encodeLayoutPalette(const std::vector<LayoutBox>& entries);
-// Writes path.tmp, checks every write, renames; false with a message on stderr on failure.
+// Writes the file whole or not at all (core/file_replace.h); false with a message on stderr on
+// failure.
 bool writeLayoutFile(const std::string& path, const std::vector<unsigned char>& bytes);

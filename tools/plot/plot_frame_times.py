@@ -7,8 +7,10 @@ white. Standard library only.
 """
 import csv
 import os
+import stat
 import struct
 import sys
+import tempfile
 import zlib
 
 WIDTH, HEIGHT = 1600, 600
@@ -87,13 +89,44 @@ class Canvas:
 
         png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)) +
                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-        part = path + ".part"
-        try:
-            with open(part, "wb") as f:
-                f.write(png)
-            os.replace(part, path)
-        except OSError as e:
-            fail("cannot write %s: %s" % (path, e.strerror))
+        write_whole(path, png)
+
+
+def write_whole(path, data):
+    """Writes the file whole or not at all, as the engine's tools do: into a temporary of its own
+    beside the file the name leads to (a symbolic link stays), renamed onto it once written and
+    removed on any failure; a name that is not a regular file is refused and left as it is."""
+    target = os.path.realpath(path)
+    try:
+        kind = os.stat(target).st_mode
+    except FileNotFoundError:
+        kind = None
+    except OSError as e:
+        fail("cannot write %s: %s" % (path, e.strerror))
+    if kind is not None and not stat.S_ISREG(kind):
+        fail("cannot write %s: %s" % (path, "is a directory" if stat.S_ISDIR(kind) else "is not a regular file"))
+    folder, name = os.path.split(target)
+    try:
+        handle, part = tempfile.mkstemp(prefix=name + ".", suffix=".tmp", dir=folder)
+    except OSError as e:
+        fail("cannot write %s: %s" % (path, e.strerror))
+    written = False
+    try:
+        umask = os.umask(0)
+        os.umask(umask)
+        os.fchmod(handle, 0o666 & ~umask)  # as a plainly created file, not mkstemp's 0600
+        with os.fdopen(handle, "wb") as f:
+            f.write(data)
+        os.replace(part, target)
+        written = True
+    except OSError as e:
+        fail("cannot write %s: %s" % (path, e.strerror))
+    finally:
+        if not written:
+            try:
+                os.unlink(part)
+            except OSError:
+                pass
 
 
 def nice_step(top):

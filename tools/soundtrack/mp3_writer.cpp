@@ -1,5 +1,6 @@
 #include "mp3_writer.h"
 
+#include "core/file_replace.h"
 #include "synth.h"
 
 #include <lame/lame.h>
@@ -18,20 +19,11 @@ constexpr size_t MP3_CHUNK_BYTES = MAX_SAMPLES_PER_CALL * 5 / 4 + 7200;
 
 bool writeFile(const std::vector<unsigned char>& bytes, const std::string& path, std::string& error)
 {
-    std::string partPath = path + ".part";
-    FILE* file = std::fopen(partPath.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + partPath;
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(partPath.c_str(), path.c_str()) != 0) {
-        std::remove(partPath.c_str());
-        error = (written ? "cannot rename " : "cannot write ") + partPath;
-        return false;
-    }
-    return true;
+    std::string why;
+    if (writeWholeFile(path, bytes.data(), bytes.size(), why))
+        return true;
+    error = "cannot write " + path + ": " + why;
+    return false;
 }
 
 }  // namespace

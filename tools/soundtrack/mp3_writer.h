@@ -18,7 +18,8 @@ struct Mp3Encoder {
 // expectedSec sizes the output buffer once.
 bool beginMp3(Mp3Encoder& encoder, double expectedSec, std::string& error);
 bool encodeMp3(Mp3Encoder& encoder, const float* left, const float* right, size_t count, std::string& error);
-// Flushes, puts the final tag into the first frame and writes through "<path>.part" and a
-// rename, so an interrupted run never leaves a truncated file. Always releases the encoder.
+// Flushes, puts the final tag into the first frame and writes the file whole or not at all
+// (core/file_replace.h), so an interrupted run never leaves a truncated file. Always releases
+// the encoder.
 bool finishMp3(Mp3Encoder& encoder, const std::string& path, std::string& error);
 void releaseMp3(Mp3Encoder& encoder);
