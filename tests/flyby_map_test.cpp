@@ -11,6 +11,7 @@
 #include "scenes/flyby_map.h"
 
 #include "tests/gl_test_context.h"
+#include "tests/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -231,9 +232,12 @@ TEST(FlybyMap, TuningKeysStepTheirValueOncePerCallWhileHeld)
         *values[v] = saved[v];
 }
 
+// The death test's process makes a scratch folder of its own, and the exit() that ends the
+// process removes it.
 TEST(FlybyMapDeathTest, MissingMapEndsWithFileError)
 {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("flyby_empty_" + std::to_string(getpid()));
+    ScratchRunFolder folder("mornglow-flyby-empty");
+    const std::filesystem::path empty = folder.root / "empty";
     std::filesystem::create_directories(empty / "data");
     EXPECT_EXIT(
         {
@@ -242,7 +246,6 @@ TEST(FlybyMapDeathTest, MissingMapEndsWithFileError)
             loadFlybyMap();
         },
         testing::ExitedWithCode(1), "^File error$");
-    std::filesystem::remove_all(empty);
 }
 
 TEST(FlybyMap, LoadReadsTheGeneratedMap)

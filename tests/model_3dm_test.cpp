@@ -431,7 +431,6 @@ struct DataFile {
 
 TEST(Model3dmLoadDeathTest, MissingOrBrokenFilesEndTheProgram)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchRunFolder folder("mornglow-3dm-files");
     EXPECT_EXIT(load3dm("no_such_model.3dm"), testing::ExitedWithCode(1), "can't open file no_such_model.3dm");
     DataFile broken("model_3dm_test_broken.3dm", joinLines(withLine(staticLines(), 2, "numfaces x")));
@@ -500,7 +499,6 @@ TEST(Model3dmPrefetch, PrefetchedFilesLoadAsFilesReadInPlace)
 
 TEST(Model3dmPrefetchDeathTest, PrefetchedBrokenFilesEndTheProgramAtTheirLoad)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchRunFolder folder("mornglow-3dm-files");
     DataFile broken("model_3dm_test_prefetch_broken.3dm", joinLines(withLine(staticLines(), 2, "numfaces x")));
     const char* const names[] = {broken.name.c_str(), "model_3dm_test_prefetch_missing.3dm"};
