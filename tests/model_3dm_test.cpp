@@ -361,7 +361,7 @@ TEST(Model3dmFrames, ScalingCoversEverySlotAfterAppending)
     std::string error;
     ASSERT_TRUE(appendModelFrames(model, added, "run.3dm", error));
     scaleModel(model, 10.0f);
-    // The last slot (4) is a real frame now and scales with the others.
+    // After the append the last slot (4) is a real frame and scales with the others.
     expectTriple(model.relPos, entry(4, 0), 2 * 0.5f, -4 * 0.5f, 0);
     EXPECT_FLOAT_EQ(model.poses[entry(4, 0)].translation[3], 2 * 0.5f);
     expectTriple(model.bindPos, entry(4, 1), 0, 0, 2 * 0.5f);
