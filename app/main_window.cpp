@@ -29,7 +29,6 @@ int prevMs = 0;
 int (*mainLoopFrameRoutine)() = renderFrame;
 
 static const char WINDOW_TITLE[] = "mornglow";
-static constexpr int SCANCODE_ESCAPE = 41;
 static unsigned char charKeyFlag = 1;
 
 // While the window and the sound device are opened for the demo or the game, the lines the
@@ -216,11 +215,11 @@ bool runMainLoopPass()
         if (event.type != SDL_KEYDOWN)
             continue;
         noteKeyDown(event.key.keysym.scancode);
-        if (event.key.keysym.scancode == SCANCODE_ESCAPE)
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
             quitRequested = 1;
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    if (keys && keys[SCANCODE_ESCAPE])
+    if (keys && keys[SDL_SCANCODE_ESCAPE])
         quitRequested = 1;
 
     ++frameCounter;

@@ -10,8 +10,8 @@ struct ClockState {
 };
 
 extern ClockState clockState;
-// Set by the debug keys; serviced once a frame (by the lens pass, where the Parts put it),
-// which restarts the clock and both stopwatches.
+// Set by the debug keys; the lens grade pass serves it once a frame (serviceClockRestartRequest),
+// restarting the clock and both stopwatches.
 extern unsigned char clockRestartRequest;
 
 void initClockFrequency();

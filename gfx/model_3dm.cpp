@@ -15,7 +15,7 @@ const char* const BONE_LINE_PATTERN = "frame %d bone %d pos %f %f %f rot (eulerA
 
 // A float as %f reads it. Plain decimals take the locale-free, correctly rounded path; the
 // rare forms it does not cover (a '+' sign, hexadecimal, values that underflow) go to strtof,
-// so every text reads as before.
+// which reads them as %f does.
 bool readFloat(const std::string& line, size_t& i, float& value)
 {
     const char* start = line.c_str() + i;

@@ -21,6 +21,7 @@
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"      // drawScreenRect, radialBlurBorder, beatCountdown
 
+#include <SDL_scancode.h>
 #include <cmath>
 
 uint32_t discoSelfIllumProgram = 0;
@@ -129,8 +130,9 @@ static void loadLogoTransform(float x, float y, float z)
 void drawDiscoBallScene()
 {
     applyLightPreset(DISCO_LIGHT_PRESET);
-    stepDiscoGlow(keyboardState.pressed[KEY_BEAT_KICK] != 0 || (beatFlags & BEAT_BAR_BIT) != 0);
-    stepDiscoSpin(keyboardState.pressed[KEY_SPIN_KICK] != 0 || (beatFlags & BEAT_ACCENT_BIT) != 0);
+    // The tuning keys: M kicks the glow as a bar does, N the spin as an accent does.
+    stepDiscoGlow(keyboardState.pressed[SDL_SCANCODE_M] != 0 || (beatFlags & BEAT_BAR_BIT) != 0);
+    stepDiscoSpin(keyboardState.pressed[SDL_SCANCODE_N] != 0 || (beatFlags & BEAT_ACCENT_BIT) != 0);
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

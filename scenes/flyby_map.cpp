@@ -11,6 +11,7 @@
 #include "scenes/toolkit.h"        // loadSkyTextures
 #include "core/program_exit.h"     // exitWithError
 
+#include <SDL_scancode.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,30 +124,29 @@ namespace {
 
 constexpr float SHADOW_BOX_STEP = 0.001f;
 constexpr float LIGHT_STEP = 0.5f;
-constexpr int RIGHT_SHIFT = 229;
 
 // One tuning key: the value it steps, the value it steps while right SHIFT is held (the same
 // for the light keys), and the step.
 struct TuningKey {
-    int scancode;
+    SDL_Scancode scancode;
     float* value;
     float* shiftedValue;
     float step;
 };
 
 const TuningKey TUNING_KEYS[] = {
-    {24, &sf, &sfbg, -SHADOW_BOX_STEP},    {12, &sf, &sfbg, SHADOW_BOX_STEP},
-    {13, &sfz, &sfzbg, -SHADOW_BOX_STEP},  {14, &sfz, &sfzbg, SHADOW_BOX_STEP},
-    {30, &zsc, &zsc, -LIGHT_STEP},         {31, &zsc, &zsc, LIGHT_STEP},
-    {32, &ysc, &ysc, LIGHT_STEP},          {33, &ysc, &ysc, -LIGHT_STEP},
-    {34, &xsc, &xsc, -LIGHT_STEP},         {35, &xsc, &xsc, LIGHT_STEP},
+    {SDL_SCANCODE_U, &sf, &sfbg, -SHADOW_BOX_STEP},   {SDL_SCANCODE_I, &sf, &sfbg, SHADOW_BOX_STEP},
+    {SDL_SCANCODE_J, &sfz, &sfzbg, -SHADOW_BOX_STEP}, {SDL_SCANCODE_K, &sfz, &sfzbg, SHADOW_BOX_STEP},
+    {SDL_SCANCODE_1, &zsc, &zsc, -LIGHT_STEP},        {SDL_SCANCODE_2, &zsc, &zsc, LIGHT_STEP},
+    {SDL_SCANCODE_3, &ysc, &ysc, LIGHT_STEP},         {SDL_SCANCODE_4, &ysc, &ysc, -LIGHT_STEP},
+    {SDL_SCANCODE_5, &xsc, &xsc, -LIGHT_STEP},        {SDL_SCANCODE_6, &xsc, &xsc, LIGHT_STEP},
 };
 
 }  // namespace
 
 void adjustShadowTuning()
 {
-    const bool shifted = keyboardState.held[RIGHT_SHIFT] != 0;
+    const bool shifted = keyboardState.held[SDL_SCANCODE_RSHIFT] != 0;
     for (const TuningKey& key : TUNING_KEYS) {
         if (!keyboardState.held[key.scancode])
             continue;

@@ -26,6 +26,7 @@
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"      // drawScreenRect, radialBlurBorder, beatCountdown
 
+#include <SDL_scancode.h>
 #include <cmath>
 
 Model* paletteLogoModel = nullptr;
@@ -227,7 +228,7 @@ void drawPaletteLogoScene()
     usePaletteProgram(screenTarget1.colorTexture, paletteTextures.palette, scroll / 256.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    stepPaletteBorder(keyboardState.pressed[KEY_BEAT_KICK] != 0);
+    stepPaletteBorder(keyboardState.pressed[SDL_SCANCODE_M] != 0);  // M: the palette scenes' tuning key
     const float b = radialBlurBorder;
     drawScreenRect(-b, -b, SCREEN_W + b, SCREEN_H + b);
     shaderLoader.unuse();

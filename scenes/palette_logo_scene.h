@@ -10,9 +10,6 @@
 struct Model;
 
 constexpr int PALETTE_LOGO_COPIES = 120;
-// The tuning key of the palette scenes (scancode of M) and the disco ball's spin key (N).
-constexpr int KEY_BEAT_KICK = 16;
-constexpr int KEY_SPIN_KICK = 17;
 // Where the title picture waits while it is not shown: just right of the frame.
 constexpr int TITLE_HIDDEN_X = 1920;
 // The title stays hidden until this many milliseconds after the scene start.

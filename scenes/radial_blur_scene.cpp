@@ -14,10 +14,11 @@
 #include "gfx/uniform_table.h"
 #include "platform/gl_api.h"
 #include "render/particles.h"    // the cloud and the particle program
-#include "scenes/palette_logo_scene.h"  // the palette program, KEY_BEAT_KICK
+#include "scenes/palette_logo_scene.h"  // the palette program
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"      // drawScreenRect, radialBlurBorder, beatCountdown
 
+#include <SDL_scancode.h>
 #include <cstdio>
 
 RadialBlurPrograms radialBlurPrograms = {};
@@ -107,7 +108,7 @@ void drawRadialBlurScene()
     drawScreenRect(-PALETTE_BORDER, -PALETTE_BORDER, SCREEN_W + PALETTE_BORDER, SCREEN_H + PALETTE_BORDER);
     shaderLoader.unuse();
 
-    const bool beat = keyboardState.pressed[KEY_BEAT_KICK] != 0 || (beatFlags & BEAT_BAR_BIT) != 0;
+    const bool beat = keyboardState.pressed[SDL_SCANCODE_M] != 0 || (beatFlags & BEAT_BAR_BIT) != 0;
     const uint32_t program = stepRadialBlurBeat(beat) ? radialBlurPrograms.blob : radialBlurPrograms.radialBlurFast;
 
     drawRadialBlurPass(program, SCREEN_CENTRE_X, SCREEN_CENTRE_Y);

@@ -17,6 +17,7 @@
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"         // beatCountdown
 
+#include <SDL_scancode.h>
 #include <cstdio>
 
 Model* ringsModels[RINGS_MODEL_COUNT];
@@ -139,7 +140,7 @@ void drawRingsLitPass()
 
 void drawRingsScene()
 {
-    const bool beat = keyboardState.pressed[RINGS_BEAT_KEY] || (beatFlags & BEAT_BAR_BIT);
+    const bool beat = keyboardState.pressed[SDL_SCANCODE_M] || (beatFlags & BEAT_BAR_BIT);
     const float speed = stepRingsBeat(beat, frameDt);
 
     glEnable(GL_BLEND);

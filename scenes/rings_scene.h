@@ -11,7 +11,6 @@ struct Model;
 
 constexpr int RING_COUNT = 4;
 constexpr int RINGS_MODEL_COUNT = 1 + RING_COUNT;  // the sphere, then rings 1 to 4
-constexpr int RINGS_BEAT_KEY = 16;                 // scancode of M
 constexpr float RINGS_BEAT_FRAMES = 10.0f;
 constexpr float RINGS_BEAT_SPEED = 2.0f;
 constexpr float RINGS_CALM_SPEED = 0.4f;

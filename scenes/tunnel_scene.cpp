@@ -22,6 +22,7 @@
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"        // rotateVectorByAngles
 
+#include <SDL_scancode.h>
 #include <algorithm>
 #include <cmath>
 
@@ -138,7 +139,8 @@ void drawTunnelScene()
     glRotatef(spinY, 0.0f, 1.0f, 0.0f);
     glRotatef(spinZ, 0.0f, 0.0f, 1.0f);
 
-    const bool beat = keyboardState.pressed[TUNNEL_FLASH_KEY] != 0 || (beatFlags & BEAT_ACCENT_BIT) != 0;
+    // N flashes the sphere as an accent does.
+    const bool beat = keyboardState.pressed[SDL_SCANCODE_N] != 0 || (beatFlags & BEAT_ACCENT_BIT) != 0;
     tunnelFlash = stepTunnelFlash(tunnelFlash, beat, frameDt);
 
     shaderLoader.use(tunnelProgram);

@@ -17,8 +17,6 @@ constexpr float TUNNEL_SPHERE_SCALE = 0.01f;
 constexpr float TUNNEL_V_REPEAT = 2.5f;
 constexpr float TUNNEL_FLASH_PEAK = 0.5f;
 constexpr float TUNNEL_FLASH_FADE = 0.02f;  // per 60 Hz frame
-// Key 17 of the key tables (SDL scancode of N) flashes the sphere like a beat.
-constexpr int TUNNEL_FLASH_KEY = 17;
 
 extern uint32_t tunnelProgram;  // "env2.vert" + "env2.frag"
 extern uint32_t tunnelTexture;  // "xmix.tga": the sphere's colour and environment map

@@ -326,9 +326,11 @@ TEST(ColladaLoad, LoadsThroughTheDataFolderWithItsTextureSet)
     EXPECT_NE(out.find("hull.tga loaded\n"), std::string::npos) << out;
 }
 
+// Each death test's process makes a scratch folder of its own, and the exit() that ends the
+// process removes it.
 TEST(ColladaLoad, UnreadableOrBrokenDocumentsEndTheProgram)
 {
-    ScopedDataFolder folder;
+    ScratchRunFolder folder("mornglow-collada-refused");
     std::ofstream(folder.root / "data" / "broken.dae") << "<COLLADA><library_geometries>";
     std::ofstream(folder.root / "data" / "hostile.dae") << subsetDocument(NO_UV_INPUTS, "0 0 1 0 9 0");
     EXPECT_EXIT(loadModel("missing.dae"), testing::ExitedWithCode(1),

@@ -14,7 +14,6 @@ static void exitHandlerThatMustNotRun()
 
 TEST(DisplayLoss, EndsAtOnceWithStatusOneWithoutTheExitTeardown)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::atexit(exitHandlerThatMustNotRun);

@@ -11,9 +11,11 @@
 #include "scenes/flyby_map.h"
 
 #include "tests/gl_test_context.h"
+#include "tests/program_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL_scancode.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -181,17 +183,22 @@ TEST(FlybyMap, TuningKeysStepTheirValueOncePerCallWhileHeld)
     float* const values[VALUE_COUNT] = {&sf, &sfz, &sfbg, &sfzbg, &xsc, &ysc, &zsc};
     const float start[VALUE_COUNT] = {0.05f, 0.015f, 0.15f, 0.05f, 1.0f, 2.0f, 2.0f};
     struct Case {
-        int scancode;
+        SDL_Scancode scancode;
         bool rightShift;
         int changed;  // -1: nothing changes
         float step;
     };
     const Case cases[] = {
-        {24, false, SF, -0.001f},   {12, false, SF, 0.001f},    {13, false, SFZ, -0.001f}, {14, false, SFZ, 0.001f},
-        {24, true, SFBG, -0.001f},  {12, true, SFBG, 0.001f},   {13, true, SFZBG, -0.001f}, {14, true, SFZBG, 0.001f},
-        {30, false, ZSC, -0.5f},    {31, false, ZSC, 0.5f},     {32, false, YSC, 0.5f},    {33, false, YSC, -0.5f},
-        {34, false, XSC, -0.5f},    {35, false, XSC, 0.5f},     {30, true, ZSC, -0.5f},    {35, true, XSC, 0.5f},
-        {229, true, -1, 0.0f},      {18, false, -1, 0.0f},      {36, false, -1, 0.0f},
+        {SDL_SCANCODE_U, false, SF, -0.001f},     {SDL_SCANCODE_I, false, SF, 0.001f},
+        {SDL_SCANCODE_J, false, SFZ, -0.001f},    {SDL_SCANCODE_K, false, SFZ, 0.001f},
+        {SDL_SCANCODE_U, true, SFBG, -0.001f},    {SDL_SCANCODE_I, true, SFBG, 0.001f},
+        {SDL_SCANCODE_J, true, SFZBG, -0.001f},   {SDL_SCANCODE_K, true, SFZBG, 0.001f},
+        {SDL_SCANCODE_1, false, ZSC, -0.5f},      {SDL_SCANCODE_2, false, ZSC, 0.5f},
+        {SDL_SCANCODE_3, false, YSC, 0.5f},       {SDL_SCANCODE_4, false, YSC, -0.5f},
+        {SDL_SCANCODE_5, false, XSC, -0.5f},      {SDL_SCANCODE_6, false, XSC, 0.5f},
+        {SDL_SCANCODE_1, true, ZSC, -0.5f},       {SDL_SCANCODE_6, true, XSC, 0.5f},
+        {SDL_SCANCODE_RSHIFT, true, -1, 0.0f},    {SDL_SCANCODE_O, false, -1, 0.0f},
+        {SDL_SCANCODE_7, false, -1, 0.0f},
     };
     const float saved[VALUE_COUNT] = {sf, sfz, sfbg, sfzbg, xsc, ysc, zsc};
     for (const Case& c : cases) {
@@ -200,7 +207,7 @@ TEST(FlybyMap, TuningKeysStepTheirValueOncePerCallWhileHeld)
         std::memset(&keyboardState, 0, sizeof(keyboardState));
         keyboardState.held[c.scancode] = 1;
         if (c.rightShift)
-            keyboardState.held[229] = 1;
+            keyboardState.held[SDL_SCANCODE_RSHIFT] = 1;
         // Three calls with the key held: three steps, each on the single-precision value.
         for (int call = 0; call < 3; ++call)
             adjustShadowTuning();
@@ -216,12 +223,13 @@ TEST(FlybyMap, TuningKeysStepTheirValueOncePerCallWhileHeld)
     for (int v = 0; v < VALUE_COUNT; ++v)
         *values[v] = start[v];
     std::memset(&keyboardState, 0, sizeof(keyboardState));
-    keyboardState.pressed[24] = keyboardState.pressed[31] = 1;
+    keyboardState.pressed[SDL_SCANCODE_U] = keyboardState.pressed[SDL_SCANCODE_2] = 1;
     adjustShadowTuning();
     for (int v = 0; v < VALUE_COUNT; ++v)
         EXPECT_EQ(*values[v], start[v]) << "value " << v;
     // Keys held together all act in the same call; opposite keys cancel.
-    keyboardState.held[24] = keyboardState.held[12] = keyboardState.held[32] = keyboardState.held[34] = 1;
+    keyboardState.held[SDL_SCANCODE_U] = keyboardState.held[SDL_SCANCODE_I] = keyboardState.held[SDL_SCANCODE_3] =
+        keyboardState.held[SDL_SCANCODE_5] = 1;
     adjustShadowTuning();
     EXPECT_FLOAT_EQ(sf, start[SF]);
     EXPECT_EQ(ysc, start[YSC] + 0.5f);
@@ -231,9 +239,12 @@ TEST(FlybyMap, TuningKeysStepTheirValueOncePerCallWhileHeld)
         *values[v] = saved[v];
 }
 
+// The death test's process makes a scratch folder of its own, and the exit() that ends the
+// process removes it.
 TEST(FlybyMapDeathTest, MissingMapEndsWithFileError)
 {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("flyby_empty_" + std::to_string(getpid()));
+    ScratchRunFolder folder("mornglow-flyby-empty");
+    const std::filesystem::path empty = folder.root / "empty";
     std::filesystem::create_directories(empty / "data");
     EXPECT_EXIT(
         {
@@ -242,7 +253,6 @@ TEST(FlybyMapDeathTest, MissingMapEndsWithFileError)
             loadFlybyMap();
         },
         testing::ExitedWithCode(1), "^File error$");
-    std::filesystem::remove_all(empty);
 }
 
 TEST(FlybyMap, LoadReadsTheGeneratedMap)

@@ -35,7 +35,7 @@ bool sameEvents(const std::vector<KeyEvent>& a, const std::vector<KeyEvent>& b)
 TEST(KeyScript, ReadsEventsInFrameOrder)
 {
     const ScriptCase cases[] = {
-        {"the issue's names", "1 +RIGHT\n2 +SPACE\n3 +F1\n4 +RCTRL\n5 +LSHIFT\n6 +S\n",
+        {"the game's keys", "1 +RIGHT\n2 +SPACE\n3 +F1\n4 +RCTRL\n5 +LSHIFT\n6 +S\n",
          {{1, SDL_SCANCODE_RIGHT, true}, {2, SDL_SCANCODE_SPACE, true}, {3, SDL_SCANCODE_F1, true},
           {4, SDL_SCANCODE_RCTRL, true}, {5, SDL_SCANCODE_LSHIFT, true}, {6, SDL_SCANCODE_S, true}}},
         {"comments, blanks, spaces and CRLF", "# a walk\n\n  10   +left   # go\r\n20 -LEFT\n",

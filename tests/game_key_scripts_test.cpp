@@ -319,7 +319,7 @@ TEST(GameKeyScripts, F2AfterNukeAndMissilesStartsACleanGame)
         EXPECT_NEAR(run.value(170, enemy + ".x"), run.value(169, enemy + ".x"), 30.0f) << enemy;  // a frame's walk
         EXPECT_EQ(run.value(170, enemy + ".health"), 100.0f) << enemy;
         movedOff |= std::fabs(run.value(169, enemy + ".x") - startX[i - 1]) > 20.0f;
-        for (int f = 170; f <= 300; ++f)  // the old nuke's ring would reach them all by then
+        for (int f = 170; f <= 300; ++f)  // the last game's nuke ring would reach them all by then
             ASSERT_GT(run.value(f, enemy + ".health"), 0.0f) << enemy << " at frame " << f;
     }
     EXPECT_TRUE(movedOff) << "no enemy had left where the level put it: the case shows nothing";

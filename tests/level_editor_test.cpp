@@ -95,7 +95,7 @@ public:
     ScopedDataFolder folder;
 };
 
-// Each case sets the stage, runs its keys and checks what the Part's steps leave.
+// Each case sets the stage, runs its keys and checks what the editor's steps leave.
 struct EditorCase {
     const char* name;
     std::function<void(LevelEditor&)> run;

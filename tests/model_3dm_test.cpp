@@ -361,7 +361,7 @@ TEST(Model3dmFrames, ScalingCoversEverySlotAfterAppending)
     std::string error;
     ASSERT_TRUE(appendModelFrames(model, added, "run.3dm", error));
     scaleModel(model, 10.0f);
-    // The last slot (4) is a real frame now and scales with the others.
+    // After the append the last slot (4) is a real frame and scales with the others.
     expectTriple(model.relPos, entry(4, 0), 2 * 0.5f, -4 * 0.5f, 0);
     EXPECT_FLOAT_EQ(model.poses[entry(4, 0)].translation[3], 2 * 0.5f);
     expectTriple(model.bindPos, entry(4, 1), 0, 0, 2 * 0.5f);
@@ -431,7 +431,6 @@ struct DataFile {
 
 TEST(Model3dmLoadDeathTest, MissingOrBrokenFilesEndTheProgram)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchRunFolder folder("mornglow-3dm-files");
     EXPECT_EXIT(load3dm("no_such_model.3dm"), testing::ExitedWithCode(1), "can't open file no_such_model.3dm");
     DataFile broken("model_3dm_test_broken.3dm", joinLines(withLine(staticLines(), 2, "numfaces x")));
@@ -500,7 +499,6 @@ TEST(Model3dmPrefetch, PrefetchedFilesLoadAsFilesReadInPlace)
 
 TEST(Model3dmPrefetchDeathTest, PrefetchedBrokenFilesEndTheProgramAtTheirLoad)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchRunFolder folder("mornglow-3dm-files");
     DataFile broken("model_3dm_test_prefetch_broken.3dm", joinLines(withLine(staticLines(), 2, "numfaces x")));
     const char* const names[] = {broken.name.c_str(), "model_3dm_test_prefetch_missing.3dm"};

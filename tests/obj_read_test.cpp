@@ -469,10 +469,12 @@ TEST(ObjRead, ALibraryNamedAgainKeepsItsMaterials)
     EXPECT_EQ(model->numtextures, 4u) << "each texture once";
 }
 
+// Each death test's process makes a scratch folder of its own, and the exit() that ends the
+// process removes it.
 TEST(ObjRead, EntryPointsEndTheProgramOnRefusal)
 {
-    std::filesystem::path folder = scratchPath("obj-entry");
-    std::filesystem::create_directories(folder);
+    ScratchRunFolder scratch("mornglow-obj-entry");
+    const std::filesystem::path& folder = scratch.root;
     std::ofstream(folder / "vp.obj") << "vp 1 2 3\n";
     std::ofstream(folder / "face.obj") << THREE_VERTICES << "f 1 2 7\n";
     std::ofstream(folder / "lib.obj") << "mtllib gone.mtl\n";
@@ -484,7 +486,6 @@ TEST(ObjRead, EntryPointsEndTheProgramOnRefusal)
                 "face.obj:4: expected a vertex index from 1 to 3, found 7");
     EXPECT_EXIT(objReadOBJPath((dir + "lib.obj").c_str()), testing::ExitedWithCode(1),
                 "objReadMTL\\(\\) failed: can't open material file \".*gone.mtl\".");
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_scancode.h>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -273,7 +274,7 @@ protected:
         beatCountdown = 0.0f;
         frameDt = 1.0f;
         beatFlags = 0;
-        keyboardState.pressed[RINGS_BEAT_KEY] = 0;
+        keyboardState.pressed[SDL_SCANCODE_M] = 0;
     }
 
     void TearDown() override

@@ -158,7 +158,6 @@ struct DataFile {
 
 TEST(SceneFileLoadDeathTest, MissingOrBrokenScenesEndTheProgram)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchRunFolder folder("mornglow-scene-files");
     EXPECT_EXIT(loadScene("no_such.scene"), testing::ExitedWithCode(1), "can't open file no_such.scene");
     DataFile broken("broken.scene", "objcount 2\n" + oneBlock("rock_a") + "o rock_b\nnumfaces 1\nv 1 2\n");

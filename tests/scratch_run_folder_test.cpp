@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,22 +42,37 @@ TEST(ScratchRunFolders, ReadsSeeTheRunDataAndWritesStayInTheFolder)
     EXPECT_FALSE(fs::exists(root));
 }
 
-// A death test's child leaves through exit(): it removes the folder it made, and a forked one
-// leaves its parent's alone.
-TEST(ScratchRunFoldersDeathTest, AChildThatExitsRemovesOnlyItsOwnFolder)
+// A process that ends through exit() (a death test's) removes the folders it made, and only
+// those: a child forked by it and ending the same way leaves its parent's folder alone. All of it
+// runs in the death test's own process, which has no other threads to make a fork unsafe.
+TEST(ScratchRunFoldersDeathTest, AProcessThatExitsRemovesOnlyItsOwnFolders)
 {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    ScratchRunFolder folder("mornglow-scratch-parent");
-    const std::string childName = "mornglow-scratch-child-of-" + std::to_string(getpid());
     EXPECT_EXIT(
         {
-            ScratchRunFolder child(childName);
-            std::exit(fs::is_directory(child.root / "data") ? 0 : 1);
+            const auto fail = [](const char* why) {
+                std::fprintf(stderr, "%s\n", why);
+                std::exit(1);
+            };
+            if (std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()) != 1)
+                fail("the death test's process runs other threads");
+            ScratchRunFolder parent("mornglow-scratch-parent");
+            const pid_t child = fork();
+            if (child == 0) {
+                ScratchRunFolder own("mornglow-scratch-child");
+                std::exit(fs::is_directory(own.root / "data") ? 0 : 1);
+            }
+            int status = -1;
+            while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                fail("the child made no folder of its own");
+            if (fs::exists(fs::temp_directory_path() / ("mornglow-scratch-child-" + std::to_string(child))))
+                fail("the child's exit left its folder");
+            if (!fs::is_directory(parent.root / "data"))
+                fail("the child's exit removed its parent's folder");
+            std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(fs::is_directory(folder.root / "data"));
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path()))
-        EXPECT_NE(entry.path().filename().string().rfind(childName + "-", 0), 0u) << entry.path();
 }
 
 }  // namespace

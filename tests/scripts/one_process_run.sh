@@ -7,7 +7,7 @@
 # EXCLUDED: gtest patterns (Suite.* or Suite.Case) joined by ':', the cases too slow for one
 # process. The cases of a suite whose capture a SharedCapture.<Suite> case renders are left out
 # too: alone they render the capture themselves. Cases that took a second or more are named at
-# the end, for the list.
+# the end, for the list. A death test forked from the process fails the run.
 set -euo pipefail
 
 usage="usage: one_process_run.sh PROGRAM RUN_DIR SCRATCH EXCLUDED [SEED]"
@@ -49,6 +49,13 @@ slow=$(awk '/^\[       OK \]/ { ms = $(NF - 1); sub(/^\(/, "", ms); if (ms + 0 >
 if [ -n "$slow" ]; then
   echo "cases that took a second or more here (list them with the slow cases if they stay so):"
   echo "$slow"
+fi
+# A death test forked from this process, which runs the GL driver's threads, could wait for good in
+# the driver's exit handlers: every death test must have a process of its own.
+forked=$(grep -c "Death tests use fork()" "$scratch/output.txt" || true)
+if [ "$forked" -ne 0 ]; then
+  echo "one_process_run.sh: $forked death test(s) forked from the test process (GoogleTest's warning above)" >&2
+  [ "$status" -ne 0 ] || status=1
 fi
 if [ "$status" -eq 0 ]; then
   rm -rf "$scratch"
