@@ -248,7 +248,6 @@ TEST(FileReplace, NewOnlyTakesOnlyAFreeName)
 // removes it first; the program still ends by that signal.
 TEST(FileReplaceDeathTest, ASignalThatEndsTheProgramRemovesTheTemporary)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The death test's child runs this case again from the start, in a process of its own: it
     // writes in the parent's folder, named in the environment.
     const char* given = std::getenv("MORNGLOW_SIGNAL_FOLDER");
