@@ -1,6 +1,7 @@
 // How the programs end, against the README: each status of its table comes from a real run, a
-// quit request (SIGTERM, SIGINT) stops every bench with its status, and a start-up that cannot
-// open a display or a sound device says so first and fails.
+// quit request (SIGTERM, SIGINT) stops every bench, capture and model reader with its status
+// (the demo and the game end on it as on Escape), and a start-up that cannot open a display or a
+// sound device says so first and fails.
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,43 @@ TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
         EXPECT_FALSE(fs::exists(csv + ".part"));
     }
     fs::remove_all(dir);
+}
+
+// A quit request stops a capture on the software renderer, whichever mode and wherever it comes:
+// status 4, its line, and no picture of the time it came in (the pictures before it stay). The
+// driver queues frames that draw to the window and draws them in the next picture's read-back,
+// and a time at the start of its scene or effect walks no frame at all.
+TEST(ToolExitStatus, SigintOrSigtermStopsACaptureWithNoPictureOfItsTime)
+{
+    const fs::path out = scratchPath("mornglow-capture-stop");
+    const struct Case {
+        const char* what;
+        std::string arguments;
+        std::string waitFor;  // on stderr, where the run's stdout goes too
+        int signal;
+        std::set<std::string> pictures;  // left in the folder
+    } cases[] = {
+        {"an effect walked to one time", "--effect flag --at 10", "demo-capture: frame ", SIGINT, {}},
+        {"an effect at two times, after the first picture", "--effect flag --at 1,20", "capture 1000 effect", SIGTERM,
+         {"frame_1000.png"}},
+        {"an effect at its start, during the start-up", "--effect flag --at 0", "loading.tga loaded", SIGINT, {}},
+        {"the timeline at the show's start, during the start-up", "--at 0", "loading.tga loaded", SIGTERM, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + "demo-capture " +
+                                                   c.arguments + " --out '" + out.string() + "' >&2 < /dev/null",
+                                      c.waitFor, c.signal);
+        EXPECT_FALSE(run.killedAtCeiling) << "still running long after the signal";
+        EXPECT_EQ(run.exitStatus, 4) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+        EXPECT_NE(run.err.find("demo-capture: quit requested, stopping"), std::string::npos);
+        std::set<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, c.pictures);
+    }
+    fs::remove_all(out);
 }
 
 // The demo and the game started where they cannot be seen or heard: the reason in the first
