@@ -33,6 +33,20 @@ struct ChildRun {
     std::string err;  // all of stderr
 };
 
+// For runChild's `waitFor`: a program that prints nothing while it works gets its signal once
+// it catches it (its handler is in place), read from /proc.
+const std::string ONCE_IT_CATCHES_THE_SIGNAL = "<the signal caught>";
+
+bool catchesSignal(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 // Runs `command` through the shell in `dir`, its stderr read here. Once stderr holds `waitFor`
 // (when not empty) the program gets `signal`. A run still going at `ceilingSeconds` is killed:
 // the ceiling only keeps a broken program from hanging the test.
@@ -60,14 +74,15 @@ ChildRun runChild(const std::string& dir, const std::string& command, const std:
     bool signalled = waitFor.empty();
     for (;;) {
         pollfd readable{fds[0], POLLIN, 0};
-        if (poll(&readable, 1, 100) > 0) {
+        if (poll(&readable, 1, 20) > 0) {
             char block[4096];
             const ssize_t got = read(fds[0], block, sizeof block);
             if (got <= 0)
                 break;  // the program has ended (nothing else holds the pipe)
             run.err.append(block, static_cast<size_t>(got));
         }
-        if (!signalled && run.err.find(waitFor) != std::string::npos) {
+        if (!signalled && (waitFor == ONCE_IT_CATCHES_THE_SIGNAL ? catchesSignal(pid, signal)
+                                                                 : run.err.find(waitFor) != std::string::npos)) {
             kill(pid, signal);
             signalled = true;
         }
@@ -229,32 +244,45 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
         EXPECT_TRUE(produced.count(status)) << "no run above ends with " << status << " (" << means << ")";
 }
 
-// A quit request stops every loop of every bench at once, whichever mode: status 4, and no
-// CSV (the rows of a stopped run are not written, not even in part).
-TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
+// A quit request stops every loop of every bench at once, whichever mode, and the reads of the
+// tools with no window: status 4, and no CSV (the rows of a stopped run are not written, not
+// even in part).
+TEST(ToolExitStatus, SigtermOrSigintStopsEveryBenchAndTheModelReader)
 {
     const fs::path dir = scratchPath("mornglow-bench-stop");
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string csv = (dir / "frames.csv").string();
+    // Read for about a second: model-info prints nothing until it is done.
+    const fs::path model = dir / "large.obj";
+    {
+        std::ofstream text(model);
+        for (int i = 0; i < 3000000; ++i)
+            text << "v 1.5 2.5 3.5\n";
+    }
     // The benches draw real frames on the software renderer: under GALLIUM_NOOP=1 the driver
     // keeps every buffer, and a bench that ran on past the signal would eat the machine's memory.
     const struct Case {
         const char* tool;
         std::string command;
         int signal;
+        std::string waitFor = std::string(tool) + ": frame ";  // its progress line
+        const char* stdoutTo = "> /dev/null";
     } cases[] = {
         {"demo-bench", "demo-bench --frames 100000 --csv '" + csv + "'", SIGTERM},
         {"demo-bench", "demo-bench --game level1.level --frames 100000 --csv '" + csv + "'", SIGINT},
         {"demo-bench", "demo-bench --game-scenarios --frames 100000 --csv '" + csv + "'", SIGTERM},
         {"game-scene-bench", "game-scene-bench --frames 100000", SIGINT},
         {"model-draw-bench", "model-draw-bench --frames 100000", SIGTERM},
+        // Its first result line, which a run that is stopped keeps.
+        {"obj-read-bench", "obj-read-bench", SIGINT, "case ", ">&2"},
+        {"model-info", "model-info '" + model.string() + "'", SIGTERM, ONCE_IT_CATCHES_THE_SIGNAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + c.command +
-                                                   " > /dev/null < /dev/null",
-                                      std::string(c.tool) + ": frame ", c.signal);
+        const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + c.command + " " +
+                                                   c.stdoutTo + " < /dev/null",
+                                      c.waitFor, c.signal);
         EXPECT_FALSE(run.killedAtCeiling) << "still running long after the signal";
         EXPECT_EQ(run.exitStatus, 4) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
         EXPECT_NE(run.err.find(std::string(c.tool) + ": quit requested, stopping"), std::string::npos);
