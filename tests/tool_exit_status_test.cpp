@@ -183,11 +183,18 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
         int status;
         std::string readmeSays;  // in the README's row for the status
         std::string said;        // on stderr ("" for nothing), or on stdout for status 0
-        std::string signalAfter = "";  // SIGINT once stderr holds this
+        std::string signalAfter = "";  // `signal` once stderr holds this
+        int signal = SIGINT;
+        bool stdoutOnStderr = false;  // the program's stdout read with its stderr
     } cases[] = {
         {"a run that did what it was asked", {{"walk.keys", walk}}, "",
          "demo-capture --game --keys walk.keys --out out --frames 3", 0, "done", "played 3 frames of"},
         {"the demo's --help", {}, "", "demo --help", 0, "--help", "usage: demo"},
+        // Once the start-up has ended ("a3"), each ends as on Escape.
+        {"SIGINT to the demo", {}, "", "demo", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGINT, true},
+        {"SIGTERM to the demo", {}, "", "demo", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGTERM, true},
+        {"SIGINT to the game", {}, "", "demo-game", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGINT, true},
+        {"SIGTERM to the game", {}, "", "demo-game", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGTERM, true},
         {"a start-up that cannot open its window", {}, "SDL_VIDEODRIVER=nosuch", "demo", 1, "the start-up failed",
          "SDL could not initialize! SDL Error: "},
         {"a level named on the command line that is not there", {}, "", "demo-bench --frames 1 --game nosuch.level", 1,
@@ -226,11 +233,15 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
         SCOPED_TRACE(c.what);
         const fs::path dir = runDirWith("mornglow-status", c.own);
         const ChildRun run = runChild(dir.string(), "env GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy " + c.environment + " " +
-                                                        BIN + c.command + " > stdout.txt < /dev/null",
-                                      c.signalAfter, SIGINT);
+                                                        BIN + c.command +
+                                                        (c.stdoutOnStderr ? " >&2" : " > stdout.txt") + " < /dev/null",
+                                      c.signalAfter, c.signal);
         EXPECT_EQ(run.exitStatus, c.status) << run.err;
-        const std::string text = c.status == 0 ? readText(dir / "stdout.txt") : run.err;
+        const std::string text = c.status == 0 && !c.stdoutOnStderr ? readText(dir / "stdout.txt") : run.err;
         EXPECT_NE(text.find(c.said), std::string::npos) << c.said << " in\n" << text;
+        if (c.status != 4) {
+            EXPECT_EQ(run.err.find("quit requested"), std::string::npos) << run.err;
+        }
         produced.insert(c.status);
         const auto row = readme.find(c.status);
         if (row == readme.end())
