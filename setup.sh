@@ -4,7 +4,8 @@
 #   ./setup.sh player [cmake options]  what playing needs; a first build has no tests or tools
 #                                      and builds only the demo and the game
 #   ./setup.sh tools [cmake options]   the demo, the game and the tools (demo-capture, demo-bench,
-#                                      game-scene-bench, model-draw-bench, model-info), no tests
+#                                      game-scene-bench, model-draw-bench, model-info,
+#                                      obj-read-bench), no tests
 #   ./setup.sh all [cmake options]     everything: the tools, the tests and their helpers
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -38,12 +39,13 @@ case "$what" in
       packages+=("${HEADLESS_PACKAGES[@]}")
     fi
     first_build=(-DENGINE_TESTS=OFF)
-    targets=(--target demo demo-game demo-capture demo-bench game-scene-bench model-draw-bench model-info) ;;
+    targets=(--target demo demo-game demo-capture demo-bench game-scene-bench model-draw-bench model-info
+      obj-read-bench) ;;
   all)
     packages=("${PLAYER_PACKAGES[@]}" "${HEADLESS_PACKAGES[@]}" "${TOOL_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
     first_build=()
     targets=() ;;
-  -h | --help) echo "$usage"; sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -h | --help) echo "$usage"; sed -n '2,9s/^# \{0,1\}//p' "$0"; exit 0 ;;
   "") echo "setup.sh: name a set: player, tools or all" >&2; echo "$usage" >&2; exit 2 ;;
   *) echo "setup.sh: unknown set '$what'" >&2; echo "$usage" >&2; exit 2 ;;
 esac

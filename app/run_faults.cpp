@@ -5,7 +5,10 @@
 #include "gfx/shaders.h"       // shaderBuildFailures
 #include "platform/gl_api.h"  // glErrorsReported
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 int toolRunStatus(const char* tool)
 {
@@ -28,4 +31,30 @@ int toolQuitStatus(const char* tool)
         return 0;
     std::fprintf(stderr, "%s: quit requested, stopping\n", tool);
     return exitStatus(ExitCode::TOOL_INTERRUPTED);
+}
+
+// The handler may only write and end: the line is made before any signal can come.
+static char quitLine[128];
+static size_t quitLineLength = 0;
+
+static void endOnSignal(int)
+{
+    ssize_t written = write(STDERR_FILENO, quitLine, quitLineLength);
+    (void)written;
+    _exit(exitStatus(ExitCode::TOOL_INTERRUPTED));
+}
+
+void endOnQuitSignal(const char* tool)
+{
+    const int length = std::snprintf(quitLine, sizeof quitLine, "%s: quit requested, stopping\n", tool);
+    quitLineLength = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof quitLine - 1);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = endOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
 }

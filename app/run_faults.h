@@ -11,3 +11,11 @@ int toolRunStatus(const char* tool);
 // once a quit event has come (the window closed, or SIGTERM or SIGINT, which SDL turns into
 // one), one line "<tool>: quit requested, stopping" on stderr and the status to end with.
 int toolQuitStatus(const char* tool);
+
+// For a tool with no window and no frame loop, whose work is reading and counting (obj-read-bench,
+// model-info): from here on SIGINT or SIGTERM ends the process at once, with the line and the
+// status of toolQuitStatus. One read can outlast a second and no event can be checked inside it;
+// such a tool writes no file, so nothing is left half-written, and what it has printed survives
+// when each line is flushed. A signal not at its default when the tool started (ignored, as in a
+// job a shell started in the background) is left as it was, as in the tools with a window.
+void endOnQuitSignal(const char* tool);

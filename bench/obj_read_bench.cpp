@@ -5,7 +5,8 @@
 //   case <kind> lines <n> ms <a> lines <4n> ms <b> ratio <b/a>
 // A reader linear in its input gives ratios of 4 to about 7 (larger tables fit the caches less
 // well); one that walks a list per statement or reads a library again when it is named again
-// gives 16 and more.
+// gives 16 and more. SIGINT or SIGTERM ends a run at once, with status 4; the lines printed stay.
+#include "app/run_faults.h"  // endOnQuitSignal
 #include "app/tool_cli.h"
 #include "tests/obj_statement_runs.h"
 #include "tests/obj_test_support.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         ->capture_default_str();
     if (int status = parseToolCommandLine(app, argc, argv); status >= 0)
         return status;
+    endOnQuitSignal("obj-read-bench");
     const std::vector<ObjStatementRun> small = objStatementRuns(lines), large = objStatementRuns(4 * lines);
     int status = 0;
     for (size_t i = 0; i < small.size(); ++i) {
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
         std::replace(kind.begin(), kind.end(), ' ', '_');
         std::fprintf(resultStream(), "case %s lines %d ms %.2f lines %d ms %.2f ratio %.2f\n", kind.c_str(), lines, a,
                      4 * lines, b, a > 0.0 ? b / a : 0.0);
+        std::fflush(resultStream());  // a run Ctrl-C ends keeps the lines it printed
     }
     return status;
 }

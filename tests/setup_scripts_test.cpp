@@ -9,8 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,9 +99,26 @@ TEST(SetupScripts, TheToolsSetBuildsTheToolsWithoutTheTests)
               std::string::npos)
         << calls;
     EXPECT_NE(calls.find("cmake --build build --target demo demo-game demo-capture demo-bench game-scene-bench "
-                         "model-draw-bench model-info\n"),
+                         "model-draw-bench model-info obj-read-bench\n"),
               std::string::npos)
         << calls;
+    // Each tool the README says the set builds is one of its targets.
+    const std::string readme = readText(fs::path(SOURCE_DIR) / "README.md");
+    const std::string said = "`./setup.sh tools` builds the tools below (";
+    const size_t from = readme.find(said);
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream listed(readme.substr(from + said.size(), readme.find(')', from) - from - said.size()));
+    const size_t build = calls.find("cmake --build build --target ");
+    ASSERT_NE(build, std::string::npos) << calls;
+    std::istringstream targetLine(calls.substr(build, calls.find('\n', build) - build));
+    const std::set<std::string> targets{std::istream_iterator<std::string>(targetLine), {}};
+    std::vector<std::string> tools;
+    std::string quoted;
+    while (std::getline(listed, quoted, '`') && std::getline(listed, quoted, '`'))
+        tools.push_back(quoted);
+    EXPECT_FALSE(tools.empty()) << readme.substr(from, 200);
+    for (const std::string& tool : tools)
+        EXPECT_TRUE(targets.count(tool)) << tool << " is not built by " << calls.substr(build);
     EXPECT_EQ(calls.find("apt-get"), std::string::npos) << calls;
     fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 // How the programs end, against the README: each status of its table comes from a real run, a
-// quit request (SIGTERM, SIGINT) stops every bench with its status, and a start-up that cannot
-// open a display or a sound device says so first and fails.
+// quit request (SIGTERM, SIGINT) stops every bench, capture and model reader with its status
+// (the demo and the game end on it as on Escape), and a start-up that cannot open a display or a
+// sound device says so first and fails.
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,20 @@ struct ChildRun {
     std::string err;  // all of stderr
 };
 
+// For runChild's `waitFor`: a program that prints nothing while it works gets its signal once
+// it catches it (its handler is in place), read from /proc.
+const std::string ONCE_IT_CATCHES_THE_SIGNAL = "<the signal caught>";
+
+bool catchesSignal(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 // Runs `command` through the shell in `dir`, its stderr read here. Once stderr holds `waitFor`
 // (when not empty) the program gets `signal`. A run still going at `ceilingSeconds` is killed:
 // the ceiling only keeps a broken program from hanging the test.
@@ -60,14 +75,15 @@ ChildRun runChild(const std::string& dir, const std::string& command, const std:
     bool signalled = waitFor.empty();
     for (;;) {
         pollfd readable{fds[0], POLLIN, 0};
-        if (poll(&readable, 1, 100) > 0) {
+        if (poll(&readable, 1, 20) > 0) {
             char block[4096];
             const ssize_t got = read(fds[0], block, sizeof block);
             if (got <= 0)
                 break;  // the program has ended (nothing else holds the pipe)
             run.err.append(block, static_cast<size_t>(got));
         }
-        if (!signalled && run.err.find(waitFor) != std::string::npos) {
+        if (!signalled && (waitFor == ONCE_IT_CATCHES_THE_SIGNAL ? catchesSignal(pid, signal)
+                                                                 : run.err.find(waitFor) != std::string::npos)) {
             kill(pid, signal);
             signalled = true;
         }
@@ -168,11 +184,18 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
         int status;
         std::string readmeSays;  // in the README's row for the status
         std::string said;        // on stderr ("" for nothing), or on stdout for status 0
-        std::string signalAfter = "";  // SIGINT once stderr holds this
+        std::string signalAfter = "";  // `signal` once stderr holds this
+        int signal = SIGINT;
+        bool stdoutOnStderr = false;  // the program's stdout read with its stderr
     } cases[] = {
         {"a run that did what it was asked", {{"walk.keys", walk}}, "",
          "demo-capture --game --keys walk.keys --out out --frames 3", 0, "done", "played 3 frames of"},
         {"the demo's --help", {}, "", "demo --help", 0, "--help", "usage: demo"},
+        // Once the start-up has ended ("a3"), each ends as on Escape.
+        {"SIGINT to the demo", {}, "", "demo", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGINT, true},
+        {"SIGTERM to the demo", {}, "", "demo", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGTERM, true},
+        {"SIGINT to the game", {}, "", "demo-game", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGINT, true},
+        {"SIGTERM to the game", {}, "", "demo-game", 0, "SIGINT or SIGTERM", "a3\n", "a3\n", SIGTERM, true},
         {"a start-up that cannot open its window", {}, "SDL_VIDEODRIVER=nosuch", "demo", 1, "the start-up failed",
          "SDL could not initialize! SDL Error: "},
         {"a level named on the command line that is not there", {}, "", "demo-bench --frames 1 --game nosuch.level", 1,
@@ -211,11 +234,15 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
         SCOPED_TRACE(c.what);
         const fs::path dir = runDirWith("mornglow-status", c.own);
         const ChildRun run = runChild(dir.string(), "env GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy " + c.environment + " " +
-                                                        BIN + c.command + " > stdout.txt < /dev/null",
-                                      c.signalAfter, SIGINT);
+                                                        BIN + c.command +
+                                                        (c.stdoutOnStderr ? " >&2" : " > stdout.txt") + " < /dev/null",
+                                      c.signalAfter, c.signal);
         EXPECT_EQ(run.exitStatus, c.status) << run.err;
-        const std::string text = c.status == 0 ? readText(dir / "stdout.txt") : run.err;
+        const std::string text = c.status == 0 && !c.stdoutOnStderr ? readText(dir / "stdout.txt") : run.err;
         EXPECT_NE(text.find(c.said), std::string::npos) << c.said << " in\n" << text;
+        if (c.status != 4) {
+            EXPECT_EQ(run.err.find("quit requested"), std::string::npos) << run.err;
+        }
         produced.insert(c.status);
         const auto row = readme.find(c.status);
         if (row == readme.end())
@@ -229,34 +256,46 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
         EXPECT_TRUE(produced.count(status)) << "no run above ends with " << status << " (" << means << ")";
 }
 
-// A quit request stops every loop of every bench at once, whichever mode: status 4, and no
-// CSV (the rows of a stopped run are not written, not even in part), a user's NAME.part beside
-// it left as it was.
-TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
+// A quit request stops every loop of every bench at once, whichever mode, and the reads of the
+// tools with no window: status 4, and no CSV (the rows of a stopped run are not written, not
+// even in part), a user's NAME.part beside it left as it was.
+TEST(ToolExitStatus, SigtermOrSigintStopsEveryBenchAndTheModelReader)
 {
     const fs::path dir = scratchPath("mornglow-bench-stop");
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string csv = (dir / "frames.csv").string();
+    // Read for about a second: model-info prints nothing until it is done.
+    const fs::path model = dir / "large.obj";
+    {
+        std::ofstream text(model);
+        for (int i = 0; i < 3000000; ++i)
+            text << "v 1.5 2.5 3.5\n";
+    }
     // The benches draw real frames on the software renderer: under GALLIUM_NOOP=1 the driver
     // keeps every buffer, and a bench that ran on past the signal would eat the machine's memory.
     const struct Case {
         const char* tool;
         std::string command;
         int signal;
+        std::string waitFor = std::string(tool) + ": frame ";  // its progress line
+        const char* stdoutTo = "> /dev/null";
     } cases[] = {
         {"demo-bench", "demo-bench --frames 100000 --csv '" + csv + "'", SIGTERM},
         {"demo-bench", "demo-bench --game level1.level --frames 100000 --csv '" + csv + "'", SIGINT},
         {"demo-bench", "demo-bench --game-scenarios --frames 100000 --csv '" + csv + "'", SIGTERM},
         {"game-scene-bench", "game-scene-bench --frames 100000", SIGINT},
         {"model-draw-bench", "model-draw-bench --frames 100000", SIGTERM},
+        // Its first result line, which a run that is stopped keeps.
+        {"obj-read-bench", "obj-read-bench", SIGINT, "case ", ">&2"},
+        {"model-info", "model-info '" + model.string() + "'", SIGTERM, ONCE_IT_CATCHES_THE_SIGNAL},
     };
     std::ofstream(csv + ".part") << "mine";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + c.command +
-                                                   " > /dev/null < /dev/null",
-                                      std::string(c.tool) + ": frame ", c.signal);
+        const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + c.command + " " +
+                                                   c.stdoutTo + " < /dev/null",
+                                      c.waitFor, c.signal);
         EXPECT_FALSE(run.killedAtCeiling) << "still running long after the signal";
         EXPECT_EQ(run.exitStatus, 4) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
         EXPECT_NE(run.err.find(std::string(c.tool) + ": quit requested, stopping"), std::string::npos);
@@ -265,6 +304,43 @@ TEST(ToolExitStatus, SigtermOrSigintStopsEveryBench)
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
     fs::remove_all(dir);
+}
+
+// A quit request stops a capture on the software renderer, whichever mode and wherever it comes:
+// status 4, its line, and no picture of the time it came in (the pictures before it stay). The
+// driver queues frames that draw to the window and draws them in the next picture's read-back,
+// and a time at the start of its scene or effect walks no frame at all.
+TEST(ToolExitStatus, SigintOrSigtermStopsACaptureWithNoPictureOfItsTime)
+{
+    const fs::path out = scratchPath("mornglow-capture-stop");
+    const struct Case {
+        const char* what;
+        std::string arguments;
+        std::string waitFor;  // on stderr, where the run's stdout goes too
+        int signal;
+        std::set<std::string> pictures;  // left in the folder
+    } cases[] = {
+        {"an effect walked to one time", "--effect flag --at 10", "demo-capture: frame ", SIGINT, {}},
+        {"an effect at two times, after the first picture", "--effect flag --at 1,20", "capture 1000 effect", SIGTERM,
+         {"frame_1000.png"}},
+        {"an effect at its start, during the start-up", "--effect flag --at 0", "loading.tga loaded", SIGINT, {}},
+        {"the timeline at the show's start, during the start-up", "--at 0", "loading.tga loaded", SIGTERM, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        const ChildRun run = runChild(RUN_DIR, "env SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 " + BIN + "demo-capture " +
+                                                   c.arguments + " --out '" + out.string() + "' >&2 < /dev/null",
+                                      c.waitFor, c.signal);
+        EXPECT_FALSE(run.killedAtCeiling) << "still running long after the signal";
+        EXPECT_EQ(run.exitStatus, 4) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+        EXPECT_NE(run.err.find("demo-capture: quit requested, stopping"), std::string::npos);
+        std::set<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, c.pictures);
+    }
+    fs::remove_all(out);
 }
 
 // The demo and the game started where they cannot be seen or heard: the reason in the first

@@ -3,10 +3,13 @@
 #include "app/frame.h"  // TIMELINE_END, TIMELINE_OFFSET
 #include "app/music.h"  // MUSIC_ROWS_PER_MS
 #include "app/offline_driver.h"
-#include "app/tool_cli.h"  // StdoutToStderr
+#include "app/run_faults.h"  // toolQuitStatus
+#include "app/tool_cli.h"    // StdoutToStderr
 #include "core/program_exit.h"
 #include "gfx/shaders.h"  // shaderBuildFailures
+#include "platform/gl_api.h"
 
+#include <SDL.h>
 #include <cstdio>
 
 double showEndSeconds()
@@ -30,5 +33,13 @@ int startCaptureRun(bool quiet)
         std::fprintf(stderr, "demo-capture: %d shader build failures (logs above)\n", shaderBuildFailures);
         return exitStatus(ExitCode::TOOL_SHADER_FAILURE);
     }
-    return 0;
+    // A quit request that came during the start-up stops the run before anything is drawn.
+    return captureStopStatus();
+}
+
+int captureStopStatus()
+{
+    if (SDL_GL_GetCurrentContext())
+        glFinish();
+    return toolQuitStatus("demo-capture");
 }

@@ -81,13 +81,15 @@ int runTimelineCapture(TimelineOptions options)
             if (!goesOn[i])
                 seekMusicTimeMs(beginMs, timed.stepMs);
             for (double ms = beginMs; ms < targetMs; ms += timed.stepMs) {
-                if (int status = toolQuitStatus("demo-capture"))
+                if (int status = captureStopStatus())
                     return status;
                 progress.update(++framesDriven, ms / 1000.0);
                 driveFrameAt(ms, timed.stepMs);
             }
             driveFrameAt(targetMs, timed.stepMs);
         }
+        if (int status = captureStopStatus())
+            return status;
 
         long long milliseconds = std::llround(targetMs);
         std::string path = timed.outDir + "/frame_" + std::to_string(milliseconds) + ".png";
@@ -102,6 +104,8 @@ int runTimelineCapture(TimelineOptions options)
         SDL_GL_SwapWindow(mainWindow);
     }
     progress.finish();
+    if (int status = captureStopStatus())
+        return status;
     closeMainWindow();
     return toolRunStatus("demo-capture");
 }

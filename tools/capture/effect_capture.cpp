@@ -394,7 +394,7 @@ int runEffectCapture(const EffectCaptureOptions& options)
         {
             StdoutToStderr chatter(options.quiet);
             for (; nextMs < targetMs; nextMs += timed.stepMs) {
-                if (int status = toolQuitStatus("demo-capture"))
+                if (int status = captureStopStatus())
                     return status;
                 progress.update(++framesDriven, nextMs / 1000.0);
                 runEffectFrame(*effect, startMs + nextMs, timed.stepMs);
@@ -402,6 +402,8 @@ int runEffectCapture(const EffectCaptureOptions& options)
             runEffectFrame(*effect, startMs + targetMs, timed.stepMs);
         }
         nextMs = targetMs + timed.stepMs;
+        if (int status = captureStopStatus())
+            return status;
 
         const long long milliseconds = std::llround(targetMs);
         const std::string path = timed.outDir + "/frame_" + std::to_string(milliseconds) + ".png";
@@ -415,6 +417,8 @@ int runEffectCapture(const EffectCaptureOptions& options)
         SDL_GL_SwapWindow(mainWindow);
     }
     progress.finish();
+    if (int status = captureStopStatus())
+        return status;
     closeMainWindow();
     return toolRunStatus("demo-capture");
 }

@@ -19,5 +19,6 @@ struct EffectCaptureOptions {
 // The effects' names, in table order.
 std::vector<std::string> effectNames();
 // Exit status: 0 on success, 2 for an unknown effect, 1 when start-up, the effect's init or a
-// file write fails, 4 when a quit event or SIGTERM stops the run.
+// file write fails, 4 when a quit event, SIGTERM or SIGINT stops the run (no picture of the
+// time it came in is written).
 int runEffectCapture(const EffectCaptureOptions& options);

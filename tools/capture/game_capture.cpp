@@ -88,7 +88,7 @@ int runGameCapture(const GameCaptureOptions& options)
     ProgressLine progress("demo-capture", options.frames, "game");
     for (int frame = 1; frame <= options.frames; ++frame) {
         progress.update(frame, frame * GAME_FRAME_MS / 1000.0);
-        if (int status = toolQuitStatus("demo-capture"))
+        if (int status = captureStopStatus())
             return status;
         if (options.realTime)
             std::this_thread::sleep_until(firstFrameTime + std::chrono::microseconds(1000000LL * (frame - 1) / 60));
@@ -108,6 +108,8 @@ int runGameCapture(const GameCaptureOptions& options)
         if (options.dumpFrames.count(frame))
             printState(frame);
         if (options.captureFrames.count(frame)) {
+            if (int status = captureStopStatus())
+                return status;
             char name[32];
             std::snprintf(name, sizeof name, "game_%05d.png", frame);
             std::string path = options.outDir + "/" + name;
@@ -124,6 +126,8 @@ int runGameCapture(const GameCaptureOptions& options)
     progress.finish();
     setKeySource(nullptr, 0);
     soundObserver = nullptr;
+    if (int status = captureStopStatus())
+        return status;
     closeMainWindow();
     if (int status = toolRunStatus("demo-capture"))
         return status;

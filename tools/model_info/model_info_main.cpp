@@ -5,7 +5,9 @@
 //   .3dm:    triangles F bones B frames S
 // A file the reader refuses prints the reader's one-line message on stderr and exits with
 // status 1; so does a path that is no regular file (a directory, a FIFO) or cannot be read.
-// The path is used as given; textures are not loaded.
+// The path is used as given; textures are not loaded. SIGINT or SIGTERM ends a read at once, with
+// status 4.
+#include "app/run_faults.h"  // endOnQuitSignal
 #include "app/tool_cli.h"
 #include "gfx/collada_read.h"
 #include "gfx/model.h"  // getFileExtension
@@ -95,6 +97,7 @@ int main(int argc, char** argv)
         ->required();
     if (int status = parseToolCommandLine(app, argc, argv); status >= 0)
         return status;
+    endOnQuitSignal("model-info");
     // The readers bound what a file may ask for; a machine short of memory below those bounds
     // still gets a message, not an abort.
     try {
