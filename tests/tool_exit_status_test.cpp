@@ -301,7 +301,8 @@ TEST(ToolExitStatus, SigtermOrSigintStopsEveryBenchAndTheModelReader)
         EXPECT_NE(run.err.find(std::string(c.tool) + ": quit requested, stopping"), std::string::npos);
         EXPECT_FALSE(fs::exists(csv));
         EXPECT_EQ(readText(csv + ".part"), "mine");
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        // Nothing beside the user's NAME.part and the model.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
     }
     fs::remove_all(dir);
 }
