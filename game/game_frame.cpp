@@ -111,8 +111,7 @@ static void runViewRestartWipeStep(bool drawn)
 
     const float keptX = gameCameraX;
     const float keptY = gameCameraY;
-    gameCameraX = 0.0f;
-    gameCameraY = 0.0f;
+    putGameCameraAtStart();
     deathBurstAges = false;   // a death during the wipe: the first view has aged the burst already
     runGameView(drawn);
     deathBurstAges = true;
@@ -122,8 +121,7 @@ static void runViewRestartWipeStep(bool drawn)
     wipeX += WIPE_SPEED * substepFactor;
     if (wipeX > VIEW_WIDTH) {
         viewRestartActive = 0;
-        gameCameraX = 0.0f;
-        gameCameraY = 0.0f;
+        putGameCameraAtStart();
     }
 
     if (drawn) {
