@@ -407,6 +407,41 @@ TEST(GameKeyScripts, EveryRestartShowsTheHeroAtTheStart)
     }
 }
 
+// The burst ends in the frame's effect layer, after the substeps, and the respawn follows in the
+// next frame: a tap of F2 or F1 in the frame it ends acts as one a frame earlier or later does.
+TEST(GameKeyScripts, ATapInTheFrameTheBurstEndsActsAsInTheFramesAroundIt)
+{
+    LevelImage level = groundOnly();
+    level.enemies.push_back(enemyAt(ENEMY_FLYER, 600.0f, GROUND_TOP));
+    const std::string walk = "20 +RIGHT\n80 -RIGHT\n";
+    GameRun plan = playScript("burst-end-plan", walk, 260, &level);
+    ASSERT_EQ(plan.exitStatus, 0);
+    const int death = firstFrame(plan, 20, 260, 0.0f, 0.0f);
+    ASSERT_GT(death, 0);
+    const int end = firstFrame(plan, death, 260, 1.0f, 1.0f);   // the burst ended in it, the wipe began
+    ASSERT_GT(end, 0);
+    ASSERT_EQ(plan.value(end - 1, "deathBurstActive"), 1.0f);
+
+    for (const char* key : {"F2", "F1"}) {
+        for (int tap : {end - 1, end, end + 1}) {
+            SCOPED_TRACE(std::string(key) + " tapped at the burst's end " + std::to_string(tap - end));
+            const std::string script =
+                walk + std::to_string(tap) + " +" + key + "\n" + std::to_string(tap + 1) + " -" + key + "\n";
+            GameRun run = playScript("burst-end-tap", script, end + 4, &level);
+            ASSERT_EQ(run.exitStatus, 0);
+            ASSERT_EQ(run.value(tap - 1, "playerLives"), plan.value(tap - 1, "playerLives"));
+            if (std::string(key) == "F2") {
+                EXPECT_GT(run.value(end + 3, "restartCount"), run.value(tap - 1, "restartCount"));
+                EXPECT_EQ(run.value(end + 3, "playerLives"), 5.0f);
+                EXPECT_EQ(run.value(end + 3, "playerX"), 130.0f);
+                EXPECT_EQ(run.value(end + 3, "viewRestartActive"), 0.0f);
+            } else {
+                EXPECT_EQ(run.value(end + 3, "editorMode"), 1.0f);
+            }
+        }
+    }
+}
+
 TEST(GameKeyScripts, DrawnHeroKeepsWithTheRidingAndSlowWalkingPlayer)
 {
     // The start drops onto a lift going up or sideways; level1's own slow walk comes last.
