@@ -90,6 +90,8 @@ static void runGameView(bool drawn)
 {
     GameSceneView view;
     advanceGameScene(view);
+    // The view's bloom, covered by its last pass, moves the mask on all the same.
+    advanceBloomMaskScroll();
     // Kept between frames so the layer's lists keep their room (up to some 40,000 sprites).
     static GameEffectsView effects;
     if (drawn)
@@ -149,9 +151,10 @@ void gameFrame()
         editorInput();
         GameSceneView view;
         advanceEditorScene(view);
+        const BloomMaskScroll bloomMask = advanceBloomMaskScroll();
         if (drawn) {
             renderEditorScene(view);
-            applyBloom();
+            applyBloom(bloomMask);
         }
         static EnemyOverlayView enemies;
         advanceEditorOverlay(enemies);
