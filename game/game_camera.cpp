@@ -50,6 +50,12 @@ void updateGameCamera()
         gameCameraY = LEVEL_HEIGHT - VIEW_HEIGHT;
 }
 
+void putGameCameraAtStart()
+{
+    gameCameraX = 0.0f;
+    gameCameraY = 0.0f;
+}
+
 float worldToViewY(float worldY)
 {
     return (worldY + heroYOffset - gameCameraY - 540.0f) / 1000.0f * 2048.0f * VIEW_SCALE_Y / 1080.0f;

@@ -12,6 +12,9 @@ constexpr float VIEW_MARGIN = 300.0f;
 // Once per game frame while the player is active: the respawn placement, the dead zone of a
 // third of the view, the clamp to the level.
 void updateGameCamera();
+// The start view, where the player respawns: the wipe after a death ends on it and every
+// restart begins there.
+void putGameCameraAtStart();
 // A level y in the hero's view units.
 float worldToViewY(float worldY);
 // The lit blend draws' fade height: worldToViewY(playerY) + heroViewYOffset.

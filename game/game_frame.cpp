@@ -90,6 +90,8 @@ static void runGameView(bool drawn)
 {
     GameSceneView view;
     advanceGameScene(view);
+    // The view's bloom, covered by its last pass, moves the mask on all the same.
+    advanceBloomMaskScroll();
     // Kept between frames so the layer's lists keep their room (up to some 40,000 sprites).
     static GameEffectsView effects;
     if (drawn)
@@ -111,8 +113,7 @@ static void runViewRestartWipeStep(bool drawn)
 
     const float keptX = gameCameraX;
     const float keptY = gameCameraY;
-    gameCameraX = 0.0f;
-    gameCameraY = 0.0f;
+    putGameCameraAtStart();
     deathBurstAges = false;   // a death during the wipe: the first view has aged the burst already
     runGameView(drawn);
     deathBurstAges = true;
@@ -122,8 +123,7 @@ static void runViewRestartWipeStep(bool drawn)
     wipeX += WIPE_SPEED * substepFactor;
     if (wipeX > VIEW_WIDTH) {
         viewRestartActive = 0;
-        gameCameraX = 0.0f;
-        gameCameraY = 0.0f;
+        putGameCameraAtStart();
     }
 
     if (drawn) {
@@ -151,9 +151,10 @@ void gameFrame()
         editorInput();
         GameSceneView view;
         advanceEditorScene(view);
+        const BloomMaskScroll bloomMask = advanceBloomMaskScroll();
         if (drawn) {
             renderEditorScene(view);
-            applyBloom();
+            applyBloom(bloomMask);
         }
         static EnemyOverlayView enemies;
         advanceEditorOverlay(enemies);

@@ -15,8 +15,8 @@ void renderGameFrame(const GameSceneView& view, GameEffectsView& effects)
 {
     renderGameScene(view);
     // The bloom's composite on the screen is covered by the frame's last full-screen pass, and
-    // nothing reads its targets before the next scene clears them: only its effects on the
-    // state and the mask scroll remain.
+    // nothing reads its targets before the next scene clears them: only its effects on the GL
+    // state remain (the frame's update step moved the mask on).
     skipCoveredBloom();
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget1.framebuffer);
     advanceGameEffects(effects);

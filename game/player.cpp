@@ -263,7 +263,13 @@ void updatePlayer()
     }
     tween(heroAppearStartMs, 0.0, 1.1f, TWEEN_CLAMP, 1.0f / 60.0f, &heroViewYOffset);
     playerMoving = 0;
-    pollKeyboardState();
+    // The burst ends in the frame's effect layer, after the substeps, and gives control back
+    // before the respawn: the read at the end of that frame was made for the dead player and is
+    // the only one to see a key that went down in that frame. Its first substep serves that
+    // read instead of reading over it; the later ones read as usual.
+    const bool controlJustBack = playerDead && viewRestartActive;
+    if (!controlJustBack)
+        pollKeyboardState();
     serveDebugKeys();
 
     bool airborne = false;

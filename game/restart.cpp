@@ -6,6 +6,7 @@
 #include "game/draw_2d.h"        // ExplosionSprite2D
 #include "game/enemies.h"
 #include "game/game_assets.h"    // loadGameAssets
+#include "game/game_camera.h"    // putGameCameraAtStart
 #include "game/game_state.h"  // playerY, playerHeight, playerX, playerWidth, playerHealth, ...
 #include "game/missiles.h"       // clearHomingMissiles
 #include "game/nuke.h"           // initNuke, nukeRadius
@@ -212,6 +213,9 @@ void restartGame()
     resetDeathBurst();
     prevPlayerX = playerX;
     prevPlayerY = playerY;
+    // The new game is seen from its start, as after the wipe, whatever view the last game or
+    // the editor left (the editor keeps its own and puts it back when it opens).
+    putGameCameraAtStart();
     playerMoving = 1;
     jumpStartY = playerY + 1.0f;
     jumpLatch = 1;

@@ -39,10 +39,11 @@ void resetDeathBurst();
 // One frame of the burst: each particle as it stands goes into `sprites` for the effect layer to
 // draw, then it moves; at the burst's end the respawn and the wipe.
 void updateDeathBurst(std::vector<ExplosionSprite2D>& sprites);
-// Restart: ammunition, lives, the burst, the player's size and curve, the ground strip
-// and lifts, the enemies, no shot, spark, missile or nuke left, the orb count, cleared targets
-// and the projection; a running wipe ends. What it does with each value of the game is the
-// restart column of game/state_table.h (its start rows are put back from there).
+// Restart: ammunition, lives, the burst, the player's size and curve, the camera at the start
+// view, the ground strip and lifts, the enemies, no shot, spark, missile or nuke left, the orb
+// count, cleared targets and the projection; a running wipe ends. What it does with each value
+// of the game is the restart column of game/state_table.h (its start rows are put back from
+// there).
 void restartGame();
 // Every row of the game's state table (game/state_table.h) back to its value at program start:
 // the tests' known world starts from it.

@@ -35,8 +35,8 @@ enum class OnRestart { kept, start, set };
     X(livingTargetCount, set, 0)                                                                  \
     X(walkFrame, kept, 0)                                                                         \
     X(spinAngle, kept, 0)                                                                         \
-    X(gameCameraX, kept, 17)                                                                      \
-    X(gameCameraY, kept, 18)                                                                      \
+    X(gameCameraX, set, 17)                                                                       \
+    X(gameCameraY, set, 18)                                                                       \
     /* the game frame's timing and mode */                                                        \
     X(substepCount, kept, 0)                                                                      \
     X(substepFactor, kept, 0)                                                                     \

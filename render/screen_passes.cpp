@@ -74,17 +74,23 @@ static void drawFullScreenQuadInPlace()
     drawFullScreenQuad();
 }
 
-// Bloom steps 1 to 4: threshold, blur, screen blend into `framebuffer`.
-static void composeBloom(uint32_t framebuffer)
+BloomMaskScroll advanceBloomMaskScroll()
+{
+    const BloomMaskScroll drawnWith = bloomMaskScroll;
+    bloomMaskScroll.maskx += BLOOM_MASK_STEP_X;
+    bloomMaskScroll.masky += BLOOM_MASK_STEP_Y;
+    return drawnWith;
+}
+
+// Bloom steps 1 to 4: threshold through the mask at `mask`, blur, screen blend into `framebuffer`.
+static void composeBloom(uint32_t framebuffer, const BloomMaskScroll& mask)
 {
     shaderLoader.use(tresholdProgram);
     const int* tresholdAt = tresholdUniforms.of(tresholdProgram);
     bindSampler(tresholdAt[TRESHOLD_COLOR_MAP], 0, screenTarget1.colorTexture);
     bindSampler(tresholdAt[TRESHOLD_MASK_MAP], 1, glowMaskTexture);
-    glUniform1f(tresholdAt[TRESHOLD_MASK_X], bloomMaskScroll.maskx);
-    glUniform1f(tresholdAt[TRESHOLD_MASK_Y], bloomMaskScroll.masky);
-    bloomMaskScroll.maskx += BLOOM_MASK_STEP_X;
-    bloomMaskScroll.masky += BLOOM_MASK_STEP_Y;
+    glUniform1f(tresholdAt[TRESHOLD_MASK_X], mask.maskx);
+    glUniform1f(tresholdAt[TRESHOLD_MASK_Y], mask.masky);
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget2.framebuffer);
     drawFullScreenQuad();
 
@@ -122,8 +128,6 @@ void prepareBloom()
 
 void skipCoveredBloom()
 {
-    bloomMaskScroll.maskx += BLOOM_MASK_STEP_X;
-    bloomMaskScroll.masky += BLOOM_MASK_STEP_Y;
     // The state the corner overlay's quad leaves.
     shaderLoader.unuse();
     glActiveTexture(GL_TEXTURE0);
@@ -138,10 +142,10 @@ void skipCoveredBloom()
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget1.framebuffer);
 }
 
-void applyBloom()
+void applyBloom(const BloomMaskScroll& mask)
 {
     beginPass("bloom");
-    composeBloom(0);
+    composeBloom(0, mask);
     drawCornerOverlay();
     glBindFramebuffer(GL_FRAMEBUFFER, screenTarget1.framebuffer);
     endPass();
@@ -150,7 +154,7 @@ void applyBloom()
 void applyScreenShade()
 {
     beginPass("screen_shade");
-    composeBloom(screenTarget2.framebuffer);
+    composeBloom(screenTarget2.framebuffer, advanceBloomMaskScroll());
 
     shaderLoader.use(screenShadeProgram);
     const int* screenShadeAt = screenShadeUniforms.of(screenShadeProgram);
@@ -211,7 +215,7 @@ void applyLensGrade()
 {
     beginPass("lens_grade");
     serviceClockRestartRequest();
-    composeBloom(screenTarget2.framebuffer);
+    composeBloom(screenTarget2.framebuffer, advanceBloomMaskScroll());
 
     shaderLoader.use(colorGradientProgram);
     const int* colorGradientAt = colorGradientUniforms.of(colorGradientProgram);

@@ -350,6 +350,98 @@ TEST(GameKeyScripts, F2InADeathBurstRestartsAtTheStartAndDoesNotDieAgain)
     }
 }
 
+// The hero's drawn box lies inside the 1920 x 1080 view.
+bool heroInView(const GameRun& run, int frame)
+{
+    const float x = run.value(frame, "heroDrawnX") - run.value(frame, "gameCameraX");
+    const float y = run.value(frame, "heroDrawnY") - run.value(frame, "gameCameraY");
+    return x >= 0.0f && x + 65.0f <= 1920.0f && y >= 0.0f && y + 180.0f <= 1080.0f;
+}
+
+// Every restart shows the start as the wipe after a death leaves it, the camera at (0, 0), from
+// a view far from the start: the editor's raised view, a walk right, a death far right. The
+// editor opened again keeps its own cursor and view.
+TEST(GameKeyScripts, EveryRestartShowsTheHeroAtTheStart)
+{
+    LevelImage farFlyer = groundOnly();
+    farFlyer.enemies.push_back(enemyAt(ENEMY_FLYER, 2800.0f, GROUND_TOP));
+    struct RestartCase {
+        const char* name;
+        std::string script;
+        int restart;   // the frame whose key restarts
+        LevelImage level;
+        bool inBurst;       // the player is dead at the key
+        bool editorAgain;   // F1 opens the editor again at the end
+    };
+    const RestartCase cases[] = {
+        {"back from the editor raised", "2 +F1\n3 -F1\n10 +RCTRL\n10 +UP\n30 -UP\n30 -RCTRL\n40 +F1\n41 -F1\n"
+                                        "80 +F1\n81 -F1\n", 40, groundOnly(), false, true},
+        {"F2 after a walk right", "1 +RIGHT\n300 -RIGHT\n310 +F2\n311 -F2\n", 310, groundOnly(), false, false},
+        {"F2 in a burst far right", "1 +RIGHT\n370 -RIGHT\n380 +F2\n381 -F2\n", 380, farFlyer, true, false},
+    };
+    for (const RestartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int last = c.restart + 45;
+        GameRun run = playScript("restart-view", c.script, last, &c.level);
+        ASSERT_EQ(run.exitStatus, 0);
+        const int before = c.restart - 1;
+        ASSERT_GT(run.value(before, "gameCameraX") + run.value(before, "gameCameraY"), 1000.0f)
+            << "the view before the restart is near the start: the case shows nothing";
+        ASSERT_GT(run.value(c.restart + 1, "restartCount"), run.value(before, "restartCount"));
+        ASSERT_EQ(run.value(before, "deathBurstActive"), c.inBurst ? 1.0f : 0.0f);
+        for (int f = c.restart + 1; f <= c.restart + 30; ++f) {
+            SCOPED_TRACE(f);
+            ASSERT_EQ(run.value(f, "editorMode"), 0.0f);
+            EXPECT_EQ(run.value(f, "playerX"), 130.0f);
+            EXPECT_EQ(run.value(f, "gameCameraX"), 0.0f);
+            EXPECT_EQ(run.value(f, "gameCameraY"), 0.0f);
+            EXPECT_TRUE(heroInView(run, f)) << "hero at (" << run.value(f, "heroDrawnX") << ", "
+                                            << run.value(f, "heroDrawnY") << "), camera at ("
+                                            << run.value(f, "gameCameraX") << ", " << run.value(f, "gameCameraY") << ")";
+        }
+        if (c.editorAgain) {
+            EXPECT_EQ(run.value(last, "editorMode"), 1.0f);
+            for (const char* name : {"cursorX", "cursorY", "gameCameraX", "gameCameraY"})
+                EXPECT_EQ(run.value(last, name), run.value(before, name)) << name;
+        }
+    }
+}
+
+// The burst ends in the frame's effect layer, after the substeps, and the respawn follows in the
+// next frame: a tap of F2 or F1 in the frame it ends acts as one a frame earlier or later does.
+TEST(GameKeyScripts, ATapInTheFrameTheBurstEndsActsAsInTheFramesAroundIt)
+{
+    LevelImage level = groundOnly();
+    level.enemies.push_back(enemyAt(ENEMY_FLYER, 600.0f, GROUND_TOP));
+    const std::string walk = "20 +RIGHT\n80 -RIGHT\n";
+    GameRun plan = playScript("burst-end-plan", walk, 260, &level);
+    ASSERT_EQ(plan.exitStatus, 0);
+    const int death = firstFrame(plan, 20, 260, 0.0f, 0.0f);
+    ASSERT_GT(death, 0);
+    const int end = firstFrame(plan, death, 260, 1.0f, 1.0f);   // the burst ended in it, the wipe began
+    ASSERT_GT(end, 0);
+    ASSERT_EQ(plan.value(end - 1, "deathBurstActive"), 1.0f);
+
+    for (const char* key : {"F2", "F1"}) {
+        for (int tap : {end - 1, end, end + 1}) {
+            SCOPED_TRACE(std::string(key) + " tapped at the burst's end " + std::to_string(tap - end));
+            const std::string script =
+                walk + std::to_string(tap) + " +" + key + "\n" + std::to_string(tap + 1) + " -" + key + "\n";
+            GameRun run = playScript("burst-end-tap", script, end + 4, &level);
+            ASSERT_EQ(run.exitStatus, 0);
+            ASSERT_EQ(run.value(tap - 1, "playerLives"), plan.value(tap - 1, "playerLives"));
+            if (std::string(key) == "F2") {
+                EXPECT_GT(run.value(end + 3, "restartCount"), run.value(tap - 1, "restartCount"));
+                EXPECT_EQ(run.value(end + 3, "playerLives"), 5.0f);
+                EXPECT_EQ(run.value(end + 3, "playerX"), 130.0f);
+                EXPECT_EQ(run.value(end + 3, "viewRestartActive"), 0.0f);
+            } else {
+                EXPECT_EQ(run.value(end + 3, "editorMode"), 1.0f);
+            }
+        }
+    }
+}
+
 TEST(GameKeyScripts, DrawnHeroKeepsWithTheRidingAndSlowWalkingPlayer)
 {
     // The start drops onto a lift going up or sideways; level1's own slow walk comes last.

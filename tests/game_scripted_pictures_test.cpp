@@ -92,16 +92,18 @@ std::string frameList(const std::set<int>& frames)
 }
 
 // Plays `script` on `level` for `frames` frames; the capture frames are drawn on the real
-// rasteriser (none: the whole run under GALLIUM_NOOP), the dump frames print the state.
+// rasteriser (none: the whole run under GALLIUM_NOOP), the dump frames print the state. With
+// `drawEveryFrame` the frames between the captures are drawn too.
 ScriptRun play(const char* name, const LevelImage& level, const std::string& script, int frames,
-    const std::set<int>& captures, const std::set<int>& dumps)
+    const std::set<int>& captures, const std::set<int>& dumps, bool drawEveryFrame = false)
 {
     const std::filesystem::path dir = makeGameScriptFolder(std::string("mornglow-scripted-") + name, level, script);
     std::string command = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 ";
     if (captures.empty())
         command += "GALLIUM_NOOP=1 ";
-    command += BINARY_DIR "/demo-capture --game --keys keys.txt --out out --sounds --draw-captures-only --frames "
-        + std::to_string(frames);
+    command += BINARY_DIR "/demo-capture --game --keys keys.txt --out out --sounds --frames " + std::to_string(frames);
+    if (!drawEveryFrame)
+        command += " --draw-captures-only";
     if (!captures.empty())
         command += " --at-frames " + frameList(captures);
     if (!dumps.empty())
@@ -618,5 +620,48 @@ TEST(GameScriptedPictures, OrbsAndTheEditorRunWithoutAContextAsDrawn)
         ASSERT_EQ(undrawn.size(), static_cast<size_t>(c.frames));
         for (int f = 1; f <= c.frames; ++f)
             ASSERT_EQ(drawn.at(f), undrawn.at(f)) << "first differing frame " << f;
+    }
+}
+
+// A run that draws only the frames it captures shows in them what a run that draws every frame
+// shows: what the skipped frames' draws would have moved on moves in their update steps. The
+// bloom mask's scroll shows in the editor, whose picture is the bloom's composite; the game's
+// own frames move it too (their bloom is covered).
+TEST(GameScriptedPictures, CapturesOfARunDrawingOnlyThemAreThoseOfAFullyDrawnRun)
+{
+    // Tiled platforms in the start view, bright enough to bloom.
+    LevelImage level;
+    level.boxes.push_back(boxAt(0.0f, 20.0f, 3840.0f, 10.0f, 0));
+    for (int i = 0; i < 4; ++i)
+        level.boxes.push_back(boxAt(300.0f + 450.0f * i, 450.0f + 60.0f * i, 240.0f, 80.0f, 1 + i));
+    struct Case {
+        const char* name;
+        std::string script;
+        std::set<int> captures;
+    };
+    const Case cases[] = {
+        {"the editor from the start", "2 +F1\n3 -F1\n", {20}},
+        {"a walk, then the editor", "1 +RIGHT\n12 +F1\n13 -F1\n", {10, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = *c.captures.rbegin();
+        ScriptRun drawn = play("every-frame-drawn", level, c.script, frames, c.captures, {}, true);
+        ScriptRun capturesOnly = play("captures-only-drawn", level, c.script, frames, c.captures, {});
+        for (int f : c.captures) {
+            SCOPED_TRACE(f);
+            const RgbaPicture& a = drawn.pictures[f];
+            const RgbaPicture& b = capturesOnly.pictures[f];
+            ASSERT_EQ(a.pixels.size(), b.pixels.size());
+            ASSERT_FALSE(a.pixels.empty());
+            int largest = 0;
+            long differing = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i) {
+                const int d = std::abs(a.pixels[i] - b.pixels[i]);
+                largest = std::max(largest, d);
+                differing += d > 1;
+            }
+            EXPECT_LE(largest, 1) << differing << " channel values differ by more than 1, by up to " << largest;
+        }
     }
 }

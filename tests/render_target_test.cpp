@@ -341,12 +341,25 @@ TEST(RenderTargets, BloomGlowsAroundBrightPartsOntoTheWindow)
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     clearFramebuffer(0, 0, 0, 0);
-    BloomMaskScroll before = bloomMaskScroll;
+    const BloomMaskScroll before = bloomMaskScroll;
 
-    applyBloom();
-
+    // The step hands out the scroll as it stood and moves the mask on; the bloom draws with the
+    // scroll it is given and moves nothing.
+    const BloomMaskScroll mask = advanceBloomMaskScroll();
+    EXPECT_FLOAT_EQ(mask.maskx, before.maskx);
+    EXPECT_FLOAT_EQ(mask.masky, before.masky);
     EXPECT_FLOAT_EQ(bloomMaskScroll.maskx, before.maskx + 0.002f);
     EXPECT_FLOAT_EQ(bloomMaskScroll.masky, before.masky + 0.001f);
+    const BloomMaskScroll stepped = bloomMaskScroll;
+    applyBloom(mask);
+    EXPECT_EQ(bloomMaskScroll.maskx, stepped.maskx);
+    EXPECT_EQ(bloomMaskScroll.masky, stepped.masky);
+    float drawnX = -1.0f, drawnY = -1.0f;
+    glGetUniformfv(tresholdProgram, glGetUniformLocation(tresholdProgram, "maskx"), &drawnX);
+    glGetUniformfv(tresholdProgram, glGetUniformLocation(tresholdProgram, "masky"), &drawnY);
+    EXPECT_FLOAT_EQ(drawnX, mask.maskx);
+    EXPECT_FLOAT_EQ(drawnY, mask.masky);
+    bloomMaskScroll = before;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, static_cast<GLint>(screenTarget1.framebuffer));
@@ -407,7 +420,7 @@ TEST(RenderTargets, SkippedCoveredBloomLeavesTheBloomsScrollAndState)
         return a;
     };
     const BloomMaskScroll kept = bloomMaskScroll;
-    const After bloomed = run(applyBloom);
+    const After bloomed = run([] { applyBloom(bloomMaskScroll); });
     const After skipped = run(skipCoveredBloom);
     bloomMaskScroll = kept;
     EXPECT_FLOAT_EQ(skipped.scroll.maskx, bloomed.scroll.maskx);
