@@ -738,10 +738,10 @@ bool useLevelFolder(const std::string& folder)
         std::error_code error;
         if (!fs::exists(from, error) || fs::equivalent(from, to, error))
             continue;
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            std::fprintf(stderr, "level %s not copied to %s: %s\n", from.c_str(), to.c_str(),
-                         error.message().c_str());
+        std::string why;
+        FileWriteStep step;
+        if (!copyWhole(from, to, FileWriteMode::REPLACE, why, step)) {
+            std::fprintf(stderr, "level %s not copied to %s: %s\n", from.c_str(), to.c_str(), why.c_str());
             return false;
         }
     }

@@ -42,11 +42,11 @@ bool fileExists(const char* path)
     return stat(path, &st) == 0;
 }
 
-// The names in the working folder that end in ".tmp": a write's temporary left behind.
-std::vector<std::string> temporariesHere()
+// The names in `where` that end in ".tmp": a write's temporary left behind.
+std::vector<std::string> temporariesHere(const char* where = ".")
 {
     std::vector<std::string> names;
-    DIR* folder = opendir(".");
+    DIR* folder = opendir(where);
     while (const dirent* entry = folder ? readdir(folder) : nullptr) {
         const std::string name = entry->d_name;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
@@ -799,6 +799,52 @@ TEST_F(LevelFiles, UnsavedEditsAreKeptBesideTheFiles)
     ASSERT_EQ(unlink("level1.level.unsaved"), 0);
     EXPECT_TRUE(keepUnsavedLevel());
     EXPECT_FALSE(fileExists("level1.level.unsaved"));
+}
+
+// A tool's run copies the level into a folder of its own first: a copy that cannot be made
+// names its reason, leaves what the name held as it was (a folder, a FIFO, an older file on a
+// disk with no room) and leaves no temporary.
+TEST_F(LevelFiles, TheCopyIntoAToolsFolderIsWrittenWholeOrNotAtAll)
+{
+    fillLevel(3, 1);
+    writeFile(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
+    ASSERT_EQ(mkdir("out", 0755), 0);
+    const std::vector<uint8_t> older = {'o', 'l', 'd'};
+    struct Case {
+        const char* name;
+        mode_t type;          // of what stands at out/level1.level
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder at the name", S_IFDIR, "is a directory"},
+        {"a FIFO at the name", S_IFIFO, "is not a regular file"},
+        {"an older file and no room for the copy", S_IFREG, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* name = "out/level1.level";
+        if (c.type == S_IFDIR)
+            ASSERT_EQ(mkdir(name, 0755), 0);
+        else if (c.type == S_IFIFO)
+            ASSERT_EQ(mkfifo(name, 0644), 0);
+        else
+            writeFile(name, older);
+        {
+            FileSizeLimit noRoom(c.type == S_IFREG ? 100 : RLIM_INFINITY);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(useLevelFolder("out"));
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      std::string("level level1.level not copied to out/level1.level: ") + c.reason + "\n");
+        }
+        struct stat info;
+        ASSERT_EQ(lstat(name, &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        if (c.type == S_IFREG) {
+            EXPECT_EQ(readFile(name), older);
+        }
+        EXPECT_EQ(temporariesHere("out"), std::vector<std::string>{});
+        ASSERT_EQ(std::remove(name), 0);
+    }
 }
 
 TEST_F(LevelFiles, AMissingPaletteIsCreatedWithItsDefaultEntry)
