@@ -288,6 +288,11 @@ bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std
         why, mode, failedAt);
 }
 
+bool fileWriteTarget(const std::string& path, std::string& finalName, std::string& why)
+{
+    return resolveFinalName(path, FileWriteMode::REPLACE, finalName, why);
+}
+
 bool wholeFileWritable(const std::string& path, std::string& why, FileWriteMode mode)
 {
     std::string finalName;

@@ -46,6 +46,12 @@ bool writeWholeFile(const std::string& path, const FileWriter& write, std::strin
 bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& why,
                     FileWriteMode mode = FileWriteMode::REPLACE, FileWriteStep* failedAt = nullptr);
 
+// The name a REPLACE write of `path` writes: `path` with its symbolic links followed, as
+// writeWholeFile follows them. False with the reason of the NAME step when that name cannot be
+// written over (a folder, a FIFO, a device, a loop of links); `finalName` then holds the name
+// the links reached. For a caller that keeps a copy of the file before it is replaced.
+bool fileWriteTarget(const std::string& path, std::string& finalName, std::string& why);
+
 // Whether writeWholeFile could write `path` now, for a program that writes it only at the end
 // of a long run and refuses a name that cannot be written before it starts: the checks of the
 // NAME step, and a folder that exists and takes a new file. Makes nothing on the disk.

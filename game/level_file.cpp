@@ -1,6 +1,7 @@
 #include "game/level_file.h"
 
 #include "core/data_files.h"   // debugLog
+#include "core/file_replace.h"
 #include "core/regular_file.h"
 #include "game/boxes.h"
 #include "game/enemies.h"
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -241,52 +242,15 @@ std::set<std::string> keptBeforeRun;
 // program could not take in, so it is written over only after an edit made since.
 std::map<std::string, unsigned> refusedFiles;
 
-// The file a name stands for: a symbolic link (a chain of them too) is followed to the name it
-// points at, which is written, and beside which copies are kept, so the link stays a link.
-std::string followLinks(const std::string& name)
-{
-    namespace fs = std::filesystem;
-    constexpr int MAX_LINKS = 40;   // as the system's own limit: past it, a loop
-    fs::path at = name;
-    for (int links = 0; links < MAX_LINKS; ++links) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(at, error)))
-            break;
-        const fs::path to = fs::read_symlink(at, error);
-        if (error)
-            break;
-        at = to.is_absolute() ? to : at.parent_path() / to;
-    }
-    return at.string();
-}
-
-// One key for every name of a file: links followed, the path absolute.
+// One key for every name of a file: its links followed as a save follows them (the file they
+// lead to is written, and copies are kept beside it), the path absolute.
 std::string fileKey(const char* path)
 {
-    const std::string file = followLinks(path);
+    std::string file, unused;
+    fileWriteTarget(path, file, unused);
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
     return error ? file : absolute.lexically_normal().string();
-}
-
-// Why `path` (its links already followed) is no file a save may replace: a directory, a FIFO,
-// a device or a loop of links; "" for a regular file or a name that holds nothing yet.
-std::string whyNotAFile(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    switch (fs::symlink_status(path, error).type()) {
-    case fs::file_type::regular:
-    case fs::file_type::not_found:
-    case fs::file_type::none:   // cannot be looked at: the write says why
-        return "";
-    case fs::file_type::directory:
-        return path + " is a directory";
-    case fs::file_type::symlink:
-        return path + ": " + std::strerror(ELOOP);
-    default:
-        return path + " is not a regular file";
-    }
 }
 
 void noteRefused(const char* path, unsigned edits)
@@ -335,98 +299,98 @@ bool mayWriteOver(const char* path, unsigned edits)
     return true;
 }
 
-std::string systemReason()
+// A write of `file` that failed at `step`, in the lines' words: the file named, never the
+// temporary the write went through.
+std::string writeFailure(const std::string& file, FileWriteStep step, FileWriteMode mode, const std::string& why)
 {
-    return std::strerror(errno);
+    switch (step) {
+    case FileWriteStep::NAME:
+        // "is a directory" reads on from the name; the system's words come after a colon.
+        return file + (why.rfind("is ", 0) == 0 ? " " : ": ") + why;
+    case FileWriteStep::CREATE:
+        break;
+    case FileWriteStep::WRITE:
+        return "cannot write " + file + ": " + why;
+    case FileWriteStep::RENAME:
+        if (mode == FileWriteMode::REPLACE)
+            return "cannot replace " + file + ": " + why;
+        break;
+    }
+    return "cannot create " + file + ": " + why;
 }
 
-// Writes NAME.tmp, checks every write and the close, then renames it over NAME; `why` says
-// which step failed and the system's reason.
-bool writeWhole(const char* path, const std::vector<uint8_t>& bytes, std::string& why)
+// A writer that copies the regular file `from`, streamed; `readFailed` (with the system's reason
+// in `readWhy`) tells a source that could not be read from a copy that could not be written.
+struct FileCopier {
+    FILE* from = nullptr;
+    bool readFailed = false;
+    std::string readWhy;
+
+    bool operator()(FILE* to, std::string&)
+    {
+        std::vector<char> block(1 << 16);
+        size_t got;
+        while ((got = std::fread(block.data(), 1, block.size(), from)) > 0)
+            if (std::fwrite(block.data(), 1, got, to) != got)
+                return false;
+        if (std::ferror(from)) {
+            readFailed = true;
+            readWhy = std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+};
+
+// The regular file `from` written whole as `to`; false with the reason, which names `from`
+// when it is the source that could not be read.
+bool copyWhole(const std::string& from, const std::string& to, FileWriteMode mode, std::string& why,
+               FileWriteStep& step)
 {
-    const std::string temp = std::string(path) + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        why = "cannot create " + temp + ": " + systemReason();
+    FileCopier copier;
+    step = FileWriteStep::WRITE;
+    copier.from = openRegularFile(from.c_str(), why);
+    if (!copier.from) {
+        why = "cannot read " + from + ": " + why;
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    if (!ok)
-        why = "cannot write " + temp + ": " + systemReason();
-    if (std::fclose(file) != 0 && ok) {
-        why = "cannot write " + temp + ": " + systemReason();
-        ok = false;
-    }
-    if (ok && std::rename(temp.c_str(), path) != 0) {
-        why = "cannot rename " + temp + " to " + path + ": " + systemReason();
-        ok = false;
-    }
-    if (!ok)
-        std::remove(temp.c_str());
+    const bool ok = writeWholeFile(to, std::ref(copier), why, mode, &step);
+    std::fclose(copier.from);
+    if (copier.readFailed)
+        why = "cannot read " + from + ": " + copier.readWhy;
     return ok;
+}
+
+// A new file beside `path` under a name that holds nothing yet (PATH.SUFFIX, else numbered),
+// written whole: a hard link to `linkTo` where one is given and the file system makes it (the
+// very file, at no cost and with no room needed), else a copy of it, else `bytes`. No kept file
+// is ever written over: a name taken in the meantime moves on to the next. False with the
+// reason, the step it stopped at and the name tried last.
+bool keepBeside(const std::string& path, const char* suffix, const std::string& linkTo,
+                const std::vector<uint8_t>& bytes, std::string& kept, std::string& why, FileWriteStep& step)
+{
+    constexpr int TRIES = 100;   // names taken by someone else between the look and the write
+    const std::string taken = std::strerror(EEXIST);
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        kept = freeKeptName(path.c_str(), suffix);
+        if (!linkTo.empty() && ::link(linkTo.c_str(), kept.c_str()) == 0)
+            return true;
+        if (!linkTo.empty() && errno == EEXIST)
+            continue;
+        const bool ok = linkTo.empty()
+                            ? writeWholeFile(kept, bytes.data(), bytes.size(), why, FileWriteMode::NEW_ONLY, &step)
+                            : copyWhole(linkTo, kept, FileWriteMode::NEW_ONLY, why, step);
+        if (ok)
+            return true;
+        if (why != taken)
+            return false;
+    }
+    why = "every name up to it is taken";
+    step = FileWriteStep::NAME;
+    return false;
 }
 
 enum class KeepResult { NOTHING_TO_KEEP, UNCHANGED, KEPT, FAILED };
-
-// `path`'s bytes as a new file `kept`, which must not exist yet (O_EXCL: nothing is written
-// over); a copy that fails is removed. False with the system's reason, taken at the failure.
-bool copyAsNewFile(const std::string& path, const std::string& kept, std::string& reason, bool& taken)
-{
-    std::string bytes, why;
-    if (!readRegularFile(path.c_str(), bytes, why)) {
-        reason = "cannot read " + path + ": " + why;
-        return false;
-    }
-    const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        taken = errno == EEXIST;
-        reason = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            reason = n < 0 ? std::strerror(errno) : "the system took no bytes";
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == bytes.size();
-    if (::close(fd) != 0 && ok) {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(kept.c_str());
-    return ok;
-}
-
-// The file at `path` kept under a name beside it that holds nothing yet (PATH.SUFFIX, else
-// numbered): a hard link, or a copy where links are not allowed. Neither ever replaces a file.
-bool keepCopy(const std::string& path, const char* suffix, std::string& kept, std::string& why)
-{
-    constexpr int TRIES = 100;   // names taken by someone else between the look and the link
-    for (int attempt = 0; attempt < TRIES; ++attempt) {
-        kept = freeKeptName(path.c_str(), suffix);
-        if (::link(path.c_str(), kept.c_str()) == 0)
-            return true;
-        if (errno == EEXIST)
-            continue;
-        std::string reason;
-        bool taken = false;
-        if (copyAsNewFile(path, kept, reason, taken))
-            return true;
-        if (taken)
-            continue;
-        why = "the previous file cannot be kept as " + kept + ": " + reason;
-        return false;
-    }
-    why = "the previous file cannot be kept: every name beside it up to " + kept + " is taken";
-    return false;
-}
 
 // Before the run's first save replaces the user's file, the file is kept as PATH.bak (numbered
 // past a PATH.bak kept before). Later saves of the run keep nothing: the kept file holds what
@@ -448,8 +412,11 @@ KeepResult keepPrevious(const std::string& path, const std::vector<uint8_t>& byt
     }
     if (keptBeforeRun.count(fileKey(path.c_str())))
         return KeepResult::NOTHING_TO_KEEP;
-    if (!keepCopy(path, ".bak", kept, why))
+    FileWriteStep step;
+    if (!keepBeside(path, ".bak", path, {}, kept, why, step)) {
+        why = "the previous file cannot be kept as " + kept + ": " + why;
         return KeepResult::FAILED;
+    }
     keptBeforeRun.insert(fileKey(path.c_str()));
     return KeepResult::KEPT;
 }
@@ -462,19 +429,28 @@ KeepResult keepPrevious(const std::string& path, const std::vector<uint8_t>& byt
 bool saveFile(const std::string& where, const char* name, const char* kind, unsigned edits,
               const std::vector<uint8_t>& bytes)
 {
-    const std::string file = followLinks(where);
     const char* path = where.c_str();
-    std::string why = whyNotAFile(file);
-    if (why.empty() && !mayWriteOver(file.c_str(), edits))
+    std::string file, why;
+    bool ok = fileWriteTarget(where, file, why);
+    if (!ok)
+        why = writeFailure(file, FileWriteStep::NAME, FileWriteMode::REPLACE, why);
+    else if (!mayWriteOver(file.c_str(), edits))
         return false;   // said there
     std::string kept;
     KeepResult keep = KeepResult::NOTHING_TO_KEEP;
     const bool userFile = std::strcmp(name, TEMP_LEVEL_FILE_NAME) != 0;
-    if (why.empty() && userFile)
+    if (ok && userFile) {
         keep = keepPrevious(file, bytes, kept, why);
+        ok = keep != KeepResult::FAILED;
+    }
     if (keep == KeepResult::UNCHANGED)
         return true;
-    if (!why.empty() || !writeWhole(file.c_str(), bytes, why)) {
+    FileWriteStep step;
+    if (ok && !writeWholeFile(file, bytes.data(), bytes.size(), why, FileWriteMode::REPLACE, &step)) {
+        why = writeFailure(file, step, FileWriteMode::REPLACE, why);
+        ok = false;
+    }
+    if (!ok) {
         ++levelFileFailures;
         debugLog("error opening level %s for write\n", std::strcmp(kind, "palette") == 0 ? "palette" : path);
         std::fprintf(stderr, "%s %s not saved: %s\n", kind, path, why.c_str());
@@ -494,9 +470,10 @@ std::string keepUnsavedBytes(const char* name, const std::vector<uint8_t>& bytes
 {
     const std::string where = levelPath(name);
     // Beside the name the user knows, also when it is a link: the edits are theirs, not the target's.
-    const std::string kept = freeKeptName(where.c_str(), ".unsaved");
-    std::string why;
-    if (!writeWhole(kept.c_str(), bytes, why)) {
+    std::string kept, why;
+    FileWriteStep step;
+    if (!keepBeside(where, ".unsaved", "", bytes, kept, why, step)) {
+        why = writeFailure(kept, step, FileWriteMode::NEW_ONLY, why);
         ++levelFileFailures;
         if (lost)
             std::fprintf(stderr, "%s: unsaved edits lost: %s\n", where.c_str(), why.c_str());
@@ -761,10 +738,10 @@ bool useLevelFolder(const std::string& folder)
         std::error_code error;
         if (!fs::exists(from, error) || fs::equivalent(from, to, error))
             continue;
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            std::fprintf(stderr, "level %s not copied to %s: %s\n", from.c_str(), to.c_str(),
-                         error.message().c_str());
+        std::string why;
+        FileWriteStep step;
+        if (!copyWhole(from, to, FileWriteMode::REPLACE, why, step)) {
+            std::fprintf(stderr, "level %s not copied to %s: %s\n", from.c_str(), to.c_str(), why.c_str());
             return false;
         }
     }

@@ -1,8 +1,9 @@
 // The four level file operations, on plain names in the working directory. Readers check the
 // whole file first and change nothing (one line on stderr) unless it is sound; writers write
-// NAME.tmp, check every write and rename it over NAME, so a failed save keeps the old file. A
-// name that is a symbolic link is written at the file it points to; a directory, FIFO or
-// device is never written over.
+// every file whole or not at all (core/file_replace.h), so a failed save keeps the old file and
+// leaves no temporary, and no file of the user's beside it is touched. A name that is a
+// symbolic link is written at the file it points to; a directory, FIFO or device is never
+// written over.
 #pragma once
 
 #include "game/level_codec.h"

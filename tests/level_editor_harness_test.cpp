@@ -8,6 +8,7 @@
 #include "tests/key_script_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,6 +64,54 @@ std::string readText(const fs::path& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file of the run folder `dir` on a small disk with no room left, as a level linked onto a
+// full drive: `file` moves to shelf/ and `link` (below `dir`) leads there. Ahead of a command,
+// FULL_DISK mounts a 64 KiB tmpfs at shelf/ in a mount namespace of the command's own (so the
+// mount goes with it), puts the files there, fills what is left, runs the command and copies
+// what shelf/ holds after it to shelf.out/. Needs root, as mount does.
+const std::string FULL_DISK = "unshare -m sh full-disk.sh ";
+
+void putOnFullDisk(const fs::path& dir, const std::string& file, const fs::path& link)
+{
+    fs::create_directories(dir / "shelf.in");
+    fs::create_directories(dir / "shelf");
+    fs::rename(dir / file, dir / "shelf.in" / file);
+    fs::create_symlink(fs::relative(dir / "shelf" / file, (dir / link).parent_path()), dir / link);
+    std::ofstream(dir / "full-disk.sh") << "mount -t tmpfs -o size=64k tmpfs shelf || exit 99\n"
+                                           "cp shelf.in/* shelf/\n"
+                                           "dd if=/dev/zero of=shelf/filler bs=1k 2>/dev/null\n"
+                                           "env \"$@\"\n"
+                                           "status=$?\n"
+                                           "mkdir shelf.out && cp -P shelf/*.level* shelf.out/\n"
+                                           "exit $status\n";
+}
+
+// Files of the user's own beside the saved ones, named as a temporary could be: a file, and a
+// link to a file beside the output folder. No save, failed or not, may touch them.
+const std::map<std::string, std::string> USERS_OWN_TMP = {{"level1.level.tmp", ""},
+                                                         {"palette.level.tmp", ""},
+                                                         {"level1.level.unsaved.tmp", "../mine.txt"}};
+
+void putUsersOwnTmp(const fs::path& out)
+{
+    for (const auto& [name, linkTo] : USERS_OWN_TMP) {
+        std::ofstream(linkTo.empty() ? out / name : out / linkTo) << "mine: " << name;
+        if (!linkTo.empty())
+            fs::create_symlink(linkTo, out / name);
+    }
+}
+
+void expectUsersOwnTmpAsItWas(const fs::path& out)
+{
+    for (const auto& [name, linkTo] : USERS_OWN_TMP) {
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(out / name)), !linkTo.empty()) << name;
+        if (!linkTo.empty() && fs::is_symlink(fs::symlink_status(out / name))) {
+            EXPECT_EQ(fs::read_symlink(out / name), linkTo) << name;
+        }
+        EXPECT_EQ(readText(out / name), "mine: " + name) << name;
+    }
 }
 
 TEST(LevelEditorHarness, UserFlowPlacesSavesAndPlaysOnTheEditedLevel)
@@ -293,15 +343,17 @@ int countInRun(const EditorRun& run, int frame, const std::string& what)
 // A save that fails names the real reason, keeps the edits beside the file as NAME.unsaved and
 // in the editor: the game plays the edited level, the editor opened again (or the palette view
 // shown again) holds the edits, a second failure keeps no second copy, no temporary file is
-// left, and the run ends with 1. With no room for the copy either (a file size limit stands in
-// for a full disk), the editor still holds the edits and the line says so. A folder where the
-// backup goes is no failure: the backup takes the next number.
+// left, and the run ends with 1. The file saved is a link onto a full disk (the edits are kept
+// beside the link); with no room for the copy either (a file size limit), the editor still holds
+// the edits and the line says so. A folder where the backup goes is no failure: the backup takes
+// the next number. Files of the user's own named as a temporary could be are left as they are.
 TEST(LevelEditorHarness, AFailedSaveKeepsTheEditsBesideTheFileAndInTheEditor)
 {
     struct Case {
         const char* name;
         const char* file;       // the file saved
-        const char* obstacle;   // a folder made below out/ before the run
+        const char* obstacle;   // a folder made below out/ before the run ("" for none)
+        bool fullDisk;          // out/FILE a link onto a disk with no room left
         bool sizeLimit;         // files may not grow much past the level's own size
         const char* script;
         int frames;
@@ -314,57 +366,66 @@ TEST(LevelEditorHarness, AFailedSaveKeepsTheEditsBesideTheFileAndInTheEditor)
     };
     const char* f1BoxF1F1 = "10 +F1\n11 -F1\n20 +SPACE\n21 -SPACE\n30 +F1\n31 -F1\n60 +F1\n61 -F1\n";
     const Case cases[] = {
-        {"a folder where the backup goes", "level1.level", "level1.level.bak", false, f1BoxF1F1, 66, "boxCount", 35, 65,
-         0, {"OUT/level1.level saved; the previous one is kept as OUT/level1.level.bak.2"}, false},
-        {"a folder where the temporary file goes", "level1.level", "level1.level.tmp", false, f1BoxF1F1, 66,
-         "boxCount", 35, 65, 1,
-         {"level OUT/level1.level not saved: cannot create OUT/level1.level.tmp: Is a directory",
+        {"a folder where the backup goes", "level1.level", "level1.level.bak", false, false, f1BoxF1F1, 66, "boxCount",
+         35, 65, 0, {"OUT/level1.level saved; the previous one is kept as OUT/level1.level.bak.2"}, false},
+        {"no room on the disk the level is linked to", "level1.level", "", true, false, f1BoxF1F1, 66, "boxCount", 35, 65,
+         1,
+         {"level OUT/level1.level not saved: cannot write OUT/../shelf/level1.level: No space left on device",
           "OUT/level1.level: unsaved edits kept as OUT/level1.level.unsaved; the file is as last saved",
           "OUT/level1.level was not saved: the editor shows the edits, kept as OUT/level1.level.unsaved"},
          true},
-        {"SHIFT + S with a folder where the temporary file goes, then F1", "level1.level", "level1.level.tmp", false,
+        {"SHIFT + S with no room on the disk the level is linked to, then F1", "level1.level", "", true, false,
          "10 +F1\n11 -F1\n20 +SPACE\n21 -SPACE\n25 +LSHIFT\n25 +S\n26 -S\n26 -LSHIFT\n30 +F1\n31 -F1\n60 +F1\n"
          "61 -F1\n",
          66, "boxCount", 35, 65, 1,
          {"OUT/level1.level: unsaved edits kept as OUT/level1.level.unsaved; the file is as last saved",
           "OUT/level1.level: the edits are kept as OUT/level1.level.unsaved"},
          true},
-        {"no room, two saves", "level1.level", "", true,
+        {"no room, two saves", "level1.level", "", false, true,
          "10 +F1\n11 -F1\n20 +E\n21 -E\n30 +F1\n31 -F1\n60 +F1\n61 -F1\n70 +F1\n71 -F1\n90 +F1\n91 -F1\n", 96,
          "enemies", 35, 95, 1,
-         {"level OUT/level1.level not saved: cannot write OUT/level1.level.tmp: File too large",
-          "OUT/level1.level: the edits cannot be kept beside it either (cannot write OUT/level1.level.unsaved.tmp: "
+         {"level OUT/level1.level not saved: cannot write OUT/level1.level: File too large",
+          "OUT/level1.level: the edits cannot be kept beside it either (cannot write OUT/level1.level.unsaved: "
           "File too large); the editor keeps them",
           "OUT/level1.level was not saved: the editor shows the edits\n"},
          false},
-        {"the palette: a folder where the temporary file goes", "palette.level", "palette.level.tmp", false,
+        {"the palette: no room on the disk it is linked to", "palette.level", "", true, false,
          "10 +F1\n11 -F1\n20 +TAB\n21 -TAB\n25 +SPACE\n26 -SPACE\n30 +TAB\n31 -TAB\n40 +TAB\n41 -TAB\n", 46,
          "paletteCount", 0, 45, 1,
-         {"palette OUT/palette.level not saved: cannot create OUT/palette.level.tmp: Is a directory",
+         {"palette OUT/palette.level not saved: cannot write OUT/../shelf/palette.level: No space left on device",
           "OUT/palette.level: unsaved edits kept as OUT/palette.level.unsaved; the file is as last saved",
           "OUT/palette.level was not saved: the editor shows the edits, kept as OUT/palette.level.unsaved"},
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.fullDisk && geteuid() != 0) {
+            std::printf("skipped \"%s\": a tmpfs of its own needs root\n", c.name);
+            continue;
+        }
         fs::path dir = makeScratchRunFolder("mornglow-failed-save-" + std::to_string(&c - cases));
         for (const char* file : {"level1.level", "palette.level"})
             fs::copy_file(fs::path(LEVELS_DIR) / file, dir / file);
         fs::create_directories(dir / "out");
         if (*c.obstacle)
             fs::create_directory(dir / "out" / c.obstacle);
+        putUsersOwnTmp(dir / "out");
+        // The link in out/ and none in the run folder: the run has nothing to copy there.
+        if (c.fullDisk)
+            putOnFullDisk(dir, c.file, fs::path("out") / c.file);
         const fs::path original = fs::path(LEVELS_DIR) / c.file;
         // The shell's limit counts 512-byte blocks: the level fits, a level with one more enemy
         // (2909 bytes) does not. SIGXFSZ ignored, a write past it fails instead of ending the program.
-        const std::string limit = c.sizeLimit ? "trap '' XFSZ; ulimit -f " +
-                                                    std::to_string(fs::file_size(original) / 512 + 2) + "; "
-                                              : "";
+        const std::string shell = c.fullDisk    ? FULL_DISK
+                                  : c.sizeLimit ? "trap '' XFSZ; ulimit -f " +
+                                                      std::to_string(fs::file_size(original) / 512 + 2) + "; "
+                                                : "";
         const std::string dumps = "--dump-at-frames " + (c.playedAt ? std::to_string(c.playedAt) + "," : "") +
                                   std::to_string(c.shownAt);
         EditorRun run;
         static_cast<KeyScriptRun&>(run) = runKeyScript(
             dir, c.script, "--frames " + std::to_string(c.frames) + " " + dumps, true, (dir / "errors.txt").string(),
-            limit);
+            shell);
         const std::string errors = readText(dir / "errors.txt");
         EXPECT_EQ(run.exitStatus, c.status) << errors;
         for (std::string part : c.said) {
@@ -384,12 +445,20 @@ TEST(LevelEditorHarness, AFailedSaveKeepsTheEditsBesideTheFileAndInTheEditor)
         EXPECT_EQ(fs::exists(unsaved), c.keptUnsaved);
         if (c.keptUnsaved) {
             EXPECT_EQ(countInFile(unsaved, c.counted), before + 1);
-            EXPECT_EQ(fileBytes(dir / "out" / c.file), fileBytes(original)) << "the file is as it was";
+            const fs::path saved = c.fullDisk ? dir / "shelf.out" / c.file : dir / "out" / c.file;
+            EXPECT_EQ(fileBytes(saved), fileBytes(original)) << "the file is as it was";
         }
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir / "out")) {
-            const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == c.obstacle || name.size() < 4 || name.substr(name.size() - 4) != ".tmp") << name;
-            EXPECT_EQ(name.find(".unsaved.2"), std::string::npos) << name;
+        expectUsersOwnTmpAsItWas(dir / "out");
+        for (const char* folder : {"out", "shelf.out"}) {
+            if (!fs::exists(dir / folder))
+                continue;
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir / folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name == c.obstacle || USERS_OWN_TMP.count(name) || name.size() < 4 ||
+                            name.substr(name.size() - 4) != ".tmp")
+                    << name;
+                EXPECT_EQ(name.find(".unsaved.2"), std::string::npos) << name;
+            }
         }
         fs::remove_all(dir);
     }
@@ -401,34 +470,40 @@ TEST(LevelEditorHarness, TheGameEndsWithOneWhenEditsWereNotSaved)
 {
     struct Case {
         const char* name;
-        const char* obstacle;   // a folder made beside the level
+        bool fullDisk;          // the level a link onto a disk with no room left
         bool sizeLimit;         // a level with one more enemy cannot be written (no room)
         const char* keys;       // xdotool key names, a second apart, after the game is ready
         std::vector<std::string> said;
         const char* kept;       // the file the edits are kept in ("" for none)
     };
     const Case cases[] = {
-        {"a failed F1 save, then Escape in the game", "level1.level.tmp", false, "F1 space F1 Escape",
-         {"level level1.level not saved: cannot create level1.level.tmp: Is a directory",
+        {"a failed F1 save, then Escape in the game", true, false, "F1 space F1 Escape",
+         {"level level1.level not saved: cannot write shelf/level1.level: No space left on device",
           "level1.level: unsaved edits kept as level1.level.unsaved",
           "demo-game: 1 level file not read or not saved during the run"},
          "level1.level.unsaved"},
-        {"Escape in the editor with no room for the edits", "", true, "F1 e Escape",
-         {"level1.level: unsaved edits lost: cannot write level1.level.unsaved.tmp: File too large",
+        {"Escape in the editor with no room for the edits", false, true, "F1 e Escape",
+         {"level1.level: unsaved edits lost: cannot write level1.level.unsaved: File too large",
           "demo-game: 1 level file not read or not saved during the run"},
          ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = makeScratchRunFolder(std::string("mornglow-game-status-") + (c.sizeLimit ? "full" : "tmp"));
+        if (c.fullDisk && geteuid() != 0) {
+            std::printf("skipped \"%s\": a tmpfs of its own needs root\n", c.name);
+            continue;
+        }
+        const fs::path dir =
+            makeScratchRunFolder(std::string("mornglow-game-status-") + (c.sizeLimit ? "limit" : "full"));
         for (const char* file : {"level1.level", "palette.level"})
             fs::copy_file(fs::path(LEVELS_DIR) / file, dir / file);
-        if (*c.obstacle)
-            fs::create_directory(dir / c.obstacle);
+        if (c.fullDisk)
+            putOnFullDisk(dir, "level1.level", "level1.level");
         // bash's limit counts KiB: the level fits, with one more enemy (2909 bytes) it does not.
         const std::string limit = c.sizeLimit ? "trap '' XFSZ; ulimit -f " +
                                                     std::to_string(fs::file_size(dir / "level1.level") / 1024 + 2) + "\n"
                                               : "";
+        const fs::path saved = dir / (c.fullDisk ? "shelf.out/level1.level" : "level1.level");
         std::ofstream(dir / "play.sh") << limit
                                        << "GALLIUM_NOOP=1 SDL_AUDIODRIVER=dummy timeout 240 stdbuf -oL " BINARY_DIR
                                           "/demo-game > out.txt 2> err.txt &\n"
@@ -442,11 +517,12 @@ TEST(LevelEditorHarness, TheGameEndsWithOneWhenEditsWereNotSaved)
                                           "echo \"exit $?\"\n"
                                           "cat err.txt\n";
         const ProgramRun run = runProgram("cd '" + dir.string() +
-                                          "' && xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' bash play.sh");
+                                          "' && xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' " +
+                                          (c.fullDisk ? FULL_DISK : "") + "bash play.sh");
         EXPECT_NE(run.output.find("exit 1\n"), std::string::npos) << run.output;
         for (const std::string& part : c.said)
             EXPECT_NE(run.output.find(part), std::string::npos) << part << "\nin\n" << run.output;
-        EXPECT_EQ(fileBytes(dir / "level1.level"), fileBytes(fs::path(LEVELS_DIR) / "level1.level"));
+        EXPECT_EQ(fileBytes(saved), fileBytes(fs::path(LEVELS_DIR) / "level1.level"));
         if (*c.kept) {
             LevelImage kept, original;
             ASSERT_TRUE(decodeFile(dir / c.kept, kept));

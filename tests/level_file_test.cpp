@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +41,47 @@ bool fileExists(const char* path)
     struct stat st;
     return stat(path, &st) == 0;
 }
+
+// The names in `where` that end in ".tmp": a write's temporary left behind.
+std::vector<std::string> temporariesHere(const char* where = ".")
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir(where);
+    while (const dirent* entry = folder ? readdir(folder) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            names.push_back(name);
+    }
+    if (folder)
+        closedir(folder);
+    return names;
+}
+
+// While it lives, no file of this process may grow past `bytes`, as under a shell's ulimit -f
+// on a disk with no room: a write past it fails with "File too large" (SIGXFSZ ignored, as
+// such a shell leaves it) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved = {};
+    void (*previous)(int) = SIG_DFL;
+};
 
 float floatAt(const std::vector<uint8_t>& b, size_t at)
 {
@@ -207,7 +251,7 @@ TEST_F(LevelFiles, FileSizesFollowTheCounts)
     world::putEnemy(1, ENEMY_WALKER, 300, 29);
     ASSERT_TRUE(writeLevel("one.level"));
     EXPECT_EQ(readFile("one.level").size(), 2974u);
-    EXPECT_FALSE(fileExists("one.level.tmp"));
+    EXPECT_EQ(temporariesHere(), std::vector<std::string>{});
 }
 
 TEST_F(LevelFiles, FieldsSitAtTheirOffsetsLittleEndian)
@@ -349,30 +393,30 @@ TEST_F(LevelFiles, HostileFilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(sameWorld(*before, *snapshot()));
 }
 
+// A save that fails names the file and the step that failed, never a temporary, keeps the old
+// file as it was and leaves nothing of its own behind.
 TEST_F(LevelFiles, AFailedSaveKeepsTheOldFileAndSaysWhy)
 {
     fillLevel(6, 2);
     ASSERT_TRUE(writeLevel(LEVEL_FILE_NAME));
     const std::vector<uint8_t> old = readFile(LEVEL_FILE_NAME);
-    // The temporary file cannot be created: a folder stands in its place.
-    ASSERT_EQ(mkdir("level1.level.tmp", 0755), 0);
     world::putBox(7, 1, 2, 3, 4);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "level level1.level not saved: cannot create level1.level.tmp: Is a directory\n");
-    EXPECT_EQ(readFile(LEVEL_FILE_NAME), old);
-    rmdir("level1.level.tmp");
-
-    // A device that takes no bytes: the write fails at the flush, and nothing is renamed.
-    if (fileExists("/dev/full")) {
-        ASSERT_EQ(symlink("/dev/full", "level1.level.tmp"), 0);
+    // No room for the larger level: the write fails, and nothing is renamed.
+    {
+        FileSizeLimit noRoom(old.size() + 10);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "level level1.level not saved: cannot write level1.level.tmp: No space left on device\n");
-        EXPECT_EQ(readFile(LEVEL_FILE_NAME), old);
+                  "level level1.level not saved: cannot write level1.level: File too large\n");
     }
+    EXPECT_EQ(readFile(LEVEL_FILE_NAME), old);
+    EXPECT_EQ(temporariesHere(), std::vector<std::string>{});
+
+    // The level's folder is gone: the file cannot be made at all.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeLevel("gone/level1.level"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "level gone/level1.level not saved: cannot create gone/level1.level: No such file or directory\n");
 }
 
 // The first save of a run keeps the file as it was before the run as NAME.bak (numbered past a
@@ -483,18 +527,13 @@ TEST_F(LevelFiles, AFailedSaveKeepsTheEditsBesideTheFileAndForTheEditor)
         void (*unblock)(const std::string& file);
     };
     const Case cases[] = {
-        {"a folder where the temporary file goes",
+        {"the file a link into a folder that is gone",
          [](const std::string& f) {
-             mkdir((f + ".tmp").c_str(), 0755);
-             return "cannot create " + f + ".tmp: Is a directory";
+             unlink(f.c_str());
+             symlink(("gone/" + f).c_str(), f.c_str());
+             return "cannot create gone/" + f + ": No such file or directory";
          },
-         [](const std::string& f) { rmdir((f + ".tmp").c_str()); }},
-        {"a full device where the temporary file goes",
-         [](const std::string& f) {
-             symlink("/dev/full", (f + ".tmp").c_str());
-             return "cannot write " + f + ".tmp: No space left on device";
-         },
-         [](const std::string& f) { unlink((f + ".tmp").c_str()); }},
+         [](const std::string& f) { unlink(f.c_str()); }},
         {"the file a folder",
          [](const std::string& f) {
              unlink(f.c_str());
@@ -545,7 +584,6 @@ TEST_F(LevelFiles, AFailedSaveKeepsTheEditsBesideTheFileAndForTheEditor)
                       std::string(kind.word) + " " + file + " not saved: " + reason + "\n" + file +
                           ": unsaved edits kept as " + unsaved + "; the file is as last saved\n");
             EXPECT_EQ(readFile(unsaved.c_str()), edited);
-            c.block(file);   // a temporary that was a link is gone with the failed save
             testing::internal::CaptureStderr();
             EXPECT_FALSE(kind.save());
             EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -553,8 +591,7 @@ TEST_F(LevelFiles, AFailedSaveKeepsTheEditsBesideTheFileAndForTheEditor)
                           ": the edits are kept as " + unsaved + "\n");
             EXPECT_TRUE(keepUnsavedLevel() && keepUnsavedPalette()) << "Escape: kept already";
             EXPECT_FALSE(fileExists((unsaved + ".2").c_str()));
-            EXPECT_FALSE(fileExists((unsaved + ".tmp").c_str()));
-            EXPECT_FALSE(fileExists((file + ".bak.tmp").c_str()));
+            EXPECT_EQ(temporariesHere(), std::vector<std::string>{});
             EXPECT_EQ(levelFileFailures, failures + 2);
 
             // The editor opened again (the tables changed by a game in between) shows the edits.
@@ -587,38 +624,40 @@ TEST_F(LevelFiles, AFailedSaveKeepsTheEditsBesideTheFileAndForTheEditor)
 // when the program ends, and lost edits count for the run's status.
 TEST_F(LevelFiles, EditsThatCannotBeKeptAreTriedAgainAtTheEndAndCounted)
 {
-    fillLevel(3, 0);
+    fillLevel(3, 2);
     writeFile(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
     ASSERT_TRUE(readLevel(LEVEL_FILE_NAME));
     world::putBox(4, 1, 2, 3, 4);
     boxCount = 4;
     noteLevelEdited();
     const std::vector<uint8_t> edited = encodeLevel(captureLevel());
-    ASSERT_EQ(mkdir("level1.level.tmp", 0755), 0);
-    ASSERT_EQ(mkdir("level1.level.unsaved.tmp", 0755), 0);
     const int failures = levelFileFailures;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "level level1.level not saved: cannot create level1.level.tmp: Is a directory\n"
-              "level1.level: the edits cannot be kept beside it either (cannot create "
-              "level1.level.unsaved.tmp: Is a directory); the editor keeps them\n");
-    EXPECT_EQ(levelFileFailures, failures + 2);
+    {
+        // No room for the edited level, beside the file either.
+        FileSizeLimit noRoom(edited.size() - 1);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(writeLevel(LEVEL_FILE_NAME));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "level level1.level not saved: cannot write level1.level: File too large\n"
+                  "level1.level: the edits cannot be kept beside it either (cannot write "
+                  "level1.level.unsaved: File too large); the editor keeps them\n");
+        EXPECT_EQ(levelFileFailures, failures + 2);
 
-    // The program ends in the game: the edits of the failed save are lost, and counted.
-    world::reset();
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(keepEditsOfFailedSaves());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "level1.level: unsaved edits lost: cannot create level1.level.unsaved.tmp: Is a directory\n");
-    EXPECT_EQ(levelFileFailures, failures + 3);
-    // With the editor open, the same.
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(keepUnsavedLevel());
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(levelFileFailures, failures + 4);
+        // The program ends with the editor open: the edits are lost, and counted.
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(keepUnsavedLevel());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "level1.level: unsaved edits lost: cannot write level1.level.unsaved: File too large\n");
+        EXPECT_EQ(levelFileFailures, failures + 3);
+        // In the game (the tables changed since), the same for the edits of the failed save.
+        world::reset();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(keepEditsOfFailedSaves());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(levelFileFailures, failures + 4);
+    }
+    EXPECT_FALSE(fileExists("level1.level.unsaved"));
 
-    ASSERT_EQ(rmdir("level1.level.unsaved.tmp"), 0);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(keepEditsOfFailedSaves());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -626,7 +665,75 @@ TEST_F(LevelFiles, EditsThatCannotBeKeptAreTriedAgainAtTheEndAndCounted)
     EXPECT_EQ(readFile("level1.level.unsaved"), edited);
     EXPECT_TRUE(keepEditsOfFailedSaves()) << "kept once";
     EXPECT_FALSE(fileExists("level1.level.unsaved.2"));
-    rmdir("level1.level.tmp");
+    EXPECT_EQ(temporariesHere(), std::vector<std::string>{});
+}
+
+// Files of the user's own whose names end in ".tmp", beside the level, the palette, the parked
+// level and the edits kept, are no part of any save: a save that succeeds and one that fails
+// (no room) leave each as it was, a file and a link alike (the link's file untouched too).
+TEST_F(LevelFiles, SavesLeaveTheUsersOwnTmpFilesAlone)
+{
+    const char* names[] = {"level1.level.tmp", "palette.level.tmp", "temp.level.tmp", "level1.level.unsaved.tmp"};
+    for (const bool link : {false, true})
+        for (const bool noRoom : {false, true}) {
+            SCOPED_TRACE(std::string(link ? "links" : "files") + (noRoom ? ", saves that fail" : ", saves"));
+            for (const char* file : {LEVEL_FILE_NAME, PALETTE_FILE_NAME, TEMP_LEVEL_FILE_NAME})
+                std::remove(file);
+            world::reset();
+            fillLevel(3, 1);
+            paletteCount = 1;
+            writeFile(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
+            writeFile(PALETTE_FILE_NAME, encodePalette(capturePalette()));
+            ASSERT_TRUE(readLevel(LEVEL_FILE_NAME));
+            ASSERT_TRUE(readPalette());
+            for (const char* name : names) {
+                const std::string mine = std::string("mine of ") + name;
+                writeFile(link ? (mine + ".txt").c_str() : name, std::vector<uint8_t>(mine.begin(), mine.end()));
+                if (link) {
+                    ASSERT_EQ(symlink((mine + ".txt").c_str(), name), 0);
+                }
+            }
+            world::putBox(4, 1, 2, 3, 4);
+            noteLevelEdited();
+            paletteCount = 2;
+            notePaletteEdited();
+            {
+                // Past the user's own files, short of any the program writes.
+                FileSizeLimit limit(noRoom ? 40 : RLIM_INFINITY);
+                testing::internal::CaptureStderr();
+                EXPECT_EQ(writeLevel(LEVEL_FILE_NAME), !noRoom);
+                EXPECT_EQ(writePalette(), !noRoom);
+                EXPECT_EQ(writeLevel(TEMP_LEVEL_FILE_NAME), !noRoom);
+                world::putBox(5, 1, 2, 3, 4);
+                noteLevelEdited();
+                EXPECT_EQ(keepUnsavedLevel(), !noRoom);
+                testing::internal::GetCapturedStderr();
+            }
+            for (const char* name : names) {
+                const std::string mine = std::string("mine of ") + name;
+                const std::vector<uint8_t> bytes(mine.begin(), mine.end());
+                struct stat info;
+                if (lstat(name, &info) != 0) {
+                    ADD_FAILURE() << name << " is gone";
+                    continue;
+                }
+                EXPECT_EQ(S_ISLNK(info.st_mode), link) << name;
+                EXPECT_EQ(readFile(name), bytes) << name;
+                if (link) {
+                    char target[256] = {};
+                    EXPECT_EQ(readlink(name, target, sizeof target - 1), static_cast<ssize_t>(mine.size() + 4));
+                    EXPECT_EQ(std::string(target), mine + ".txt");
+                }
+                std::remove(name);
+                std::remove((mine + ".txt").c_str());
+            }
+            EXPECT_EQ(temporariesHere(), std::vector<std::string>{});
+            struct stat info;
+            ASSERT_EQ(lstat(LEVEL_FILE_NAME, &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << "the level is a file of its own";
+            for (const char* kept : {"level1.level.bak", "palette.level.bak", "level1.level.unsaved"})
+                std::remove(kept);
+        }
 }
 
 // A refused file is kept once an edit is saved over it; a second refusal of the same name keeps
@@ -692,6 +799,52 @@ TEST_F(LevelFiles, UnsavedEditsAreKeptBesideTheFiles)
     ASSERT_EQ(unlink("level1.level.unsaved"), 0);
     EXPECT_TRUE(keepUnsavedLevel());
     EXPECT_FALSE(fileExists("level1.level.unsaved"));
+}
+
+// A tool's run copies the level into a folder of its own first: a copy that cannot be made
+// names its reason, leaves what the name held as it was (a folder, a FIFO, an older file on a
+// disk with no room) and leaves no temporary.
+TEST_F(LevelFiles, TheCopyIntoAToolsFolderIsWrittenWholeOrNotAtAll)
+{
+    fillLevel(3, 1);
+    writeFile(LEVEL_FILE_NAME, encodeLevel(captureLevel()));
+    ASSERT_EQ(mkdir("out", 0755), 0);
+    const std::vector<uint8_t> older = {'o', 'l', 'd'};
+    struct Case {
+        const char* name;
+        mode_t type;          // of what stands at out/level1.level
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder at the name", S_IFDIR, "is a directory"},
+        {"a FIFO at the name", S_IFIFO, "is not a regular file"},
+        {"an older file and no room for the copy", S_IFREG, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* name = "out/level1.level";
+        if (c.type == S_IFDIR)
+            ASSERT_EQ(mkdir(name, 0755), 0);
+        else if (c.type == S_IFIFO)
+            ASSERT_EQ(mkfifo(name, 0644), 0);
+        else
+            writeFile(name, older);
+        {
+            FileSizeLimit noRoom(c.type == S_IFREG ? 100 : RLIM_INFINITY);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(useLevelFolder("out"));
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      std::string("level level1.level not copied to out/level1.level: ") + c.reason + "\n");
+        }
+        struct stat info;
+        ASSERT_EQ(lstat(name, &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        if (c.type == S_IFREG) {
+            EXPECT_EQ(readFile(name), older);
+        }
+        EXPECT_EQ(temporariesHere("out"), std::vector<std::string>{});
+        ASSERT_EQ(std::remove(name), 0);
+    }
 }
 
 TEST_F(LevelFiles, AMissingPaletteIsCreatedWithItsDefaultEntry)

@@ -203,11 +203,15 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
         {"the level the game starts from refused", {{"walk.keys", walk}, {"level1.level", "no level\n"}}, "",
          "demo-capture --game --keys walk.keys --out out --frames 3", 1, "a level",
          "demo-capture: 1 level file not read or not saved during the run"},
-        // A box placed in the editor, then F1 saves it: the save's temporary file cannot be made.
+        // A box placed in the editor, then F1 saves it with no room for the larger level (a file
+        // size limit, SIGXFSZ ignored as a shell's ulimit leaves it): neither the save nor the
+        // copy of the edits beside it can be written.
         {"an editor save that fails",
-         {{"edit.keys", "2 +F1\n3 -F1\n5 +SPACE\n6 -SPACE\n8 +F1\n9 -F1\n"}, {"out/level1.level.tmp", "<folder>"}},
-         "", "demo-capture --game --keys edit.keys --out out --frames 12", 1, "the editor could not save",
-         "demo-capture: 1 level file not read or not saved during the run"},
+         {{"edit.keys", "2 +F1\n3 -F1\n5 +SPACE\n6 -SPACE\n8 +F1\n9 -F1\n"}},
+         "env --ignore-signal=XFSZ prlimit --fsize=" +
+             std::to_string(fs::file_size(fs::path(RUN_DIR) / "level1.level") + 1),
+         "demo-capture --game --keys edit.keys --out out --frames 12", 1, "the editor could not save",
+         "demo-capture: 2 level files not read or not saved during the run"},
         {"a bad command line", {}, "", "demo-bench --frames 0", 2, "a bad command line",
          "demo-bench: --frames: 0 is out of range"},
         {"a key script that cannot be parsed (capture)", {{"bad.keys", "xx yy zz\n"}}, "",
