@@ -387,7 +387,9 @@ TEST(LevelEditorHarness, AFailedSaveKeepsTheEditsBesideTheFileAndInTheEditor)
          {"level OUT/level1.level not saved: cannot write OUT/level1.level: File too large",
           "OUT/level1.level: the edits cannot be kept beside it either (cannot write OUT/level1.level.unsaved: "
           "File too large); the editor keeps them",
-          "OUT/level1.level was not saved: the editor shows the edits\n"},
+          "OUT/level1.level was not saved: the editor shows the edits\n",
+          // tried once more when the run ends
+          "OUT/level1.level: unsaved edits lost: cannot write OUT/level1.level.unsaved: File too large"},
          false},
         {"the palette: no room on the disk it is linked to", "palette.level", "", true, false,
          "10 +F1\n11 -F1\n20 +TAB\n21 -TAB\n25 +SPACE\n26 -SPACE\n30 +TAB\n31 -TAB\n40 +TAB\n41 -TAB\n", 46,

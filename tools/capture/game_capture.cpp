@@ -25,7 +25,7 @@
 #include "core/program_exit.h"
 #include "core/sound.h"
 #include "game/game_hash.h"
-#include "game/level_file.h"  // useLevelFolder, levelFileFailures
+#include "game/level_file.h"  // useLevelFolder, levelFileFailures, keepEditsOfFailedSaves
 #include "tools/capture/capture_common.h"
 #include "tools/capture/frame_grab.h"
 
@@ -126,6 +126,9 @@ int runGameCapture(const GameCaptureOptions& options)
     progress.finish();
     setKeySource(nullptr, 0);
     soundObserver = nullptr;
+    // Edits a failed save held that could not be kept beside their file then are tried once
+    // more, as the game does when it ends; a failure again is said and counted below.
+    keepEditsOfFailedSaves();
     if (int status = captureStopStatus())
         return status;
     closeMainWindow();
