@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -158,6 +159,83 @@ inline ProgramRun runProgramUntilOutput(const std::string& command, const std::s
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    return run;
+}
+
+struct ChildRun {
+    int exitStatus = -1;  // -1: ended by a signal, or killed at the ceiling
+    bool killedAtCeiling = false;
+    std::string err;  // all of stderr
+};
+
+// For runChild's `waitFor`: a program that prints nothing while it works gets its signal once
+// it catches it (its handler is in place), read from /proc.
+inline const std::string ONCE_IT_CATCHES_THE_SIGNAL = "<the signal caught>";
+
+inline bool catchesSignal(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Runs `command` through the shell in `dir`, its stderr read here. Once stderr holds `waitFor`
+// (when not empty) the program gets `signal`. A run still going at `ceilingSeconds` is killed
+// with every process it started (it runs in a process group of its own): the ceiling only keeps
+// a broken program, or a child of it that never ends, from hanging the test.
+inline ChildRun runChild(const std::string& dir, const std::string& command, const std::string& waitFor = "",
+                         int signal = SIGTERM, double ceilingSeconds = 240.0)
+{
+    ChildRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        // As from a terminal: a test started in the background would pass SIGINT on ignored.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        const std::string script = "cd '" + dir + "' && exec " + command;
+        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    setpgid(pid, pid);  // as the child does, so the group exists whichever of the two runs first
+    const auto start = std::chrono::steady_clock::now();
+    bool signalled = waitFor.empty();
+    for (;;) {
+        pollfd readable{fds[0], POLLIN, 0};
+        if (poll(&readable, 1, 20) > 0) {
+            char block[4096];
+            const ssize_t got = read(fds[0], block, sizeof block);
+            if (got <= 0)
+                break;  // the program has ended (nothing else holds the pipe)
+            run.err.append(block, static_cast<size_t>(got));
+        }
+        if (!signalled && (waitFor == ONCE_IT_CATCHES_THE_SIGNAL ? catchesSignal(pid, signal)
+                                                                 : run.err.find(waitFor) != std::string::npos)) {
+            kill(pid, signal);
+            signalled = true;
+        }
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > ceilingSeconds) {
+            kill(-pid, SIGKILL);
+            run.killedAtCeiling = true;
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     if (WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
     return run;

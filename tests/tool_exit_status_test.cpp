@@ -28,79 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ChildRun {
-    int exitStatus = -1;  // -1: ended by a signal, or killed at the ceiling
-    bool killedAtCeiling = false;
-    std::string err;  // all of stderr
-};
-
-// For runChild's `waitFor`: a program that prints nothing while it works gets its signal once
-// it catches it (its handler is in place), read from /proc.
-const std::string ONCE_IT_CATCHES_THE_SIGNAL = "<the signal caught>";
-
-bool catchesSignal(pid_t pid, int signal)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    return false;
-}
-
-// Runs `command` through the shell in `dir`, its stderr read here. Once stderr holds `waitFor`
-// (when not empty) the program gets `signal`. A run still going at `ceilingSeconds` is killed:
-// the ceiling only keeps a broken program from hanging the test.
-ChildRun runChild(const std::string& dir, const std::string& command, const std::string& waitFor = "",
-                  int signal = SIGTERM, double ceilingSeconds = 240.0)
-{
-    ChildRun run;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // As from a terminal: a test started in the background would pass SIGINT on ignored.
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        dup2(fds[1], STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        const std::string script = "cd '" + dir + "' && exec " + command;
-        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    const auto start = std::chrono::steady_clock::now();
-    bool signalled = waitFor.empty();
-    for (;;) {
-        pollfd readable{fds[0], POLLIN, 0};
-        if (poll(&readable, 1, 20) > 0) {
-            char block[4096];
-            const ssize_t got = read(fds[0], block, sizeof block);
-            if (got <= 0)
-                break;  // the program has ended (nothing else holds the pipe)
-            run.err.append(block, static_cast<size_t>(got));
-        }
-        if (!signalled && (waitFor == ONCE_IT_CATCHES_THE_SIGNAL ? catchesSignal(pid, signal)
-                                                                 : run.err.find(waitFor) != std::string::npos)) {
-            kill(pid, signal);
-            signalled = true;
-        }
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > ceilingSeconds) {
-            kill(pid, SIGKILL);
-            run.killedAtCeiling = true;
-            break;
-        }
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        run.exitStatus = WEXITSTATUS(status);
-    return run;
-}
-
 std::string firstLine(const std::string& text)
 {
     return text.substr(0, text.find('\n'));
@@ -205,13 +132,13 @@ TEST(ToolExitStatus, EveryStatusOfTheReadmeTableComesFromARealRun)
          "demo-capture: 1 level file not read or not saved during the run"},
         // A box placed in the editor, then F1 saves it with no room for the larger level (a file
         // size limit, SIGXFSZ ignored as a shell's ulimit leaves it): neither the save nor the
-        // copy of the edits beside it can be written.
+        // copy of the edits beside it can be written, nor that copy again when the run ends.
         {"an editor save that fails",
          {{"edit.keys", "2 +F1\n3 -F1\n5 +SPACE\n6 -SPACE\n8 +F1\n9 -F1\n"}},
          "env --ignore-signal=XFSZ prlimit --fsize=" +
              std::to_string(fs::file_size(fs::path(RUN_DIR) / "level1.level") + 1),
          "demo-capture --game --keys edit.keys --out out --frames 12", 1, "the editor could not save",
-         "demo-capture: 2 level files not read or not saved during the run"},
+         "demo-capture: 3 level files not read or not saved during the run"},
         {"a bad command line", {}, "", "demo-bench --frames 0", 2, "a bad command line",
          "demo-bench: --frames: 0 is out of range"},
         {"a key script that cannot be parsed (capture)", {{"bad.keys", "xx yy zz\n"}}, "",
