@@ -5,12 +5,9 @@
 #include "app/frame.h"
 #include "app/main_window.h"
 #include "app/run_directory.h"
+#include "app/run_faults.h"  // levelFileRunStatus
 #include "app/tool_cli.h"
-#include "core/program_exit.h"
-#include "game/level_file.h"  // levelFileFailures
 #include "platform/gl_api.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -26,12 +23,5 @@ int main(int argc, char** argv)
     glErrorSink = printGlError;
     timelineDrivesState = 0;
     const int status = WinMain(nullptr, nullptr, nullptr, 1);
-    // The game goes on past a level it could not read or the editor could not save (each said
-    // in its own line); the status says it.
-    if (status == 0 && levelFileFailures > 0) {
-        std::fprintf(stderr, "demo-game: %d level file%s not read or not saved during the run\n", levelFileFailures,
-                     levelFileFailures == 1 ? "" : "s");
-        return exitStatus(ExitCode::TOOL_FAILED);
-    }
-    return status;
+    return status != 0 ? status : levelFileRunStatus("demo-game");
 }

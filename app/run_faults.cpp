@@ -2,6 +2,7 @@
 
 #include "app/offline_driver.h"  // offlineQuitRequested
 #include "core/program_exit.h"
+#include "game/level_file.h"    // levelFileFailures
 #include "gfx/shaders.h"       // shaderBuildFailures
 #include "platform/gl_api.h"  // glErrorsReported
 
@@ -31,6 +32,15 @@ int toolQuitStatus(const char* tool)
         return 0;
     std::fprintf(stderr, "%s: quit requested, stopping\n", tool);
     return exitStatus(ExitCode::TOOL_INTERRUPTED);
+}
+
+int levelFileRunStatus(const char* tool)
+{
+    if (levelFileFailures == 0)
+        return 0;
+    std::fprintf(stderr, "%s: %d level file%s not read or not saved during the run\n", tool, levelFileFailures,
+                 levelFileFailures == 1 ? "" : "s");
+    return exitStatus(ExitCode::TOOL_FAILED);
 }
 
 // The handler may only write and end: the line is made before any signal can come.

@@ -12,6 +12,11 @@ int toolRunStatus(const char* tool);
 // one), one line "<tool>: quit requested, stopping" on stderr and the status to end with.
 int toolQuitStatus(const char* tool);
 
+// The game goes on past a level it could not read and a save the editor could not make (each
+// said in its own line): 0 when there was none, else one line "<tool>: N level files not read
+// or not saved during the run" and the status to end with.
+int levelFileRunStatus(const char* tool);
+
 // For a tool with no window and no frame loop, whose work is reading and counting (obj-read-bench,
 // model-info): from here on SIGINT or SIGTERM ends the process at once, with the line and the
 // status of toolQuitStatus. One read can outlast a second and no event can be checked inside it;

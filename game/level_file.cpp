@@ -686,14 +686,21 @@ bool readPalette()
     return true;
 }
 
+// The editor shows held edits instead of the file `name`: one line says so.
+template <class Image>
+static void sayHeldEditsShown(const HeldEdits<Image>& held, const char* name)
+{
+    std::fprintf(stderr, "%s was not saved: the editor shows the edits%s%s\n", levelPath(name).c_str(),
+                 held.keptAs.empty() ? "" : ", kept as ", held.keptAs.c_str());
+}
+
 bool openLevelForEditing()
 {
     if (!heldLevelEdits.held)
         return readLevel(LEVEL_FILE_NAME);
     commitLevel(heldLevelEdits.image);
     resetBoundaryBoxAndLifts();
-    std::fprintf(stderr, "%s was not saved: the editor shows the edits%s%s\n", levelPath(LEVEL_FILE_NAME).c_str(),
-                 heldLevelEdits.keptAs.empty() ? "" : ", kept as ", heldLevelEdits.keptAs.c_str());
+    sayHeldEditsShown(heldLevelEdits, LEVEL_FILE_NAME);
     return true;
 }
 
@@ -702,9 +709,7 @@ bool openPaletteForEditing()
     if (!heldPaletteEdits.held)
         return readPalette();
     commitPalette(heldPaletteEdits.image);
-    std::fprintf(stderr, "%s was not saved: the editor shows the edits%s%s\n",
-                 levelPath(PALETTE_FILE_NAME).c_str(), heldPaletteEdits.keptAs.empty() ? "" : ", kept as ",
-                 heldPaletteEdits.keptAs.c_str());
+    sayHeldEditsShown(heldPaletteEdits, PALETTE_FILE_NAME);
     return true;
 }
 

@@ -25,7 +25,7 @@
 #include "core/program_exit.h"
 #include "core/sound.h"
 #include "game/game_hash.h"
-#include "game/level_file.h"  // useLevelFolder, levelFileFailures, keepEditsOfFailedSaves
+#include "game/level_file.h"  // useLevelFolder, keepEditsOfFailedSaves
 #include "tools/capture/capture_common.h"
 #include "tools/capture/frame_grab.h"
 
@@ -134,12 +134,5 @@ int runGameCapture(const GameCaptureOptions& options)
     closeMainWindow();
     if (int status = toolRunStatus("demo-capture"))
         return status;
-    // The game goes on past a level it could not read or the editor could not save (each said
-    // in its own line); the run's status says it.
-    if (levelFileFailures > 0) {
-        std::fprintf(stderr, "demo-capture: %d level file%s not read or not saved during the run\n",
-                     levelFileFailures, levelFileFailures == 1 ? "" : "s");
-        return exitStatus(ExitCode::TOOL_FAILED);
-    }
-    return 0;
+    return levelFileRunStatus("demo-capture");
 }
